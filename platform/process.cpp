@@ -1,0 +1,186 @@
+#include "platform/process.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::vector<char*> CStrings(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    result.reserve(texts.size() + 1);
+    for (auto& text : texts) result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+ProcessError MakeError(const std::string& program, int error_number) {
+    return ProcessError{"Could not start " + program + ": " + std::strerror(error_number), error_number};
+}
+
+// Runs in the child after fork: only async-signal-safe calls until exec.
+[[noreturn]] void ExecChild(char** argv, char** envp, const char* working_directory, int stdout_fd,
+                            bool include_stderr, int error_pipe) {
+    if (stdout_fd >= 0) {
+        dup2(stdout_fd, STDOUT_FILENO);
+        if (include_stderr) dup2(stdout_fd, STDERR_FILENO);
+    }
+    if (working_directory && *working_directory && chdir(working_directory) != 0) {
+        int error_number = errno;
+        (void)!write(error_pipe, &error_number, sizeof error_number);
+        _exit(127);
+    }
+    execvpe(argv[0], argv, envp);
+    int error_number = errno;
+    (void)!write(error_pipe, &error_number, sizeof error_number);
+    _exit(127);
+}
+
+struct Prepared {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+void Prepare(Prepared& p, const std::vector<std::string>& argv, const ProcessOptions& options) {
+    p.args = argv;
+    for (char** e = environ; e && *e; ++e) p.env.emplace_back(*e);
+    for (const auto& extra : options.extra_environment) {
+        auto name = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(p.env, [&](const std::string& e) { return e.starts_with(name); });
+        p.env.push_back(extra);
+    }
+    p.argv = CStrings(p.args);
+    p.envp = CStrings(p.env);
+}
+
+// Reads the child's exec error from the close-on-exec pipe; 0 when exec succeeded.
+int ReadExecError(int read_end) {
+    int error_number = 0;
+    ssize_t n;
+    do {
+        n = read(read_end, &error_number, sizeof error_number);
+    } while (n < 0 && errno == EINTR);
+    close(read_end);
+    return n == sizeof error_number ? error_number : 0;
+}
+
+int WaitStatus(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+RunResult Run(const std::vector<std::string>& argv, const ProcessOptions& options, std::string* output,
+              bool include_stderr) {
+    RunResult result;
+    if (argv.empty()) {
+        result.error = ProcessError{"Could not start a program: no program named", EINVAL};
+        return result;
+    }
+    Prepared p;
+    Prepare(p, argv, options);
+    int error_pipe[2];
+    if (pipe2(error_pipe, O_CLOEXEC) != 0) {
+        result.error = MakeError(argv[0], errno);
+        return result;
+    }
+    int out_pipe[2] = {-1, -1};
+    if (output && pipe2(out_pipe, O_CLOEXEC) != 0) {
+        result.error = MakeError(argv[0], errno);
+        close(error_pipe[0]);
+        close(error_pipe[1]);
+        return result;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        ExecChild(p.argv.data(), p.envp.data(), options.working_directory.c_str(), out_pipe[1], include_stderr,
+                  error_pipe[1]);
+    }
+    int fork_error = errno;
+    close(error_pipe[1]);
+    if (out_pipe[1] >= 0) close(out_pipe[1]);
+    if (pid < 0) {
+        close(error_pipe[0]);
+        if (out_pipe[0] >= 0) close(out_pipe[0]);
+        result.error = MakeError(argv[0], fork_error);
+        return result;
+    }
+    if (output) {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(out_pipe[0], buffer, sizeof buffer)) != 0) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            output->append(buffer, static_cast<size_t>(n));
+        }
+        close(out_pipe[0]);
+    }
+    int exec_error = ReadExecError(error_pipe[0]);
+    int status = WaitStatus(pid);
+    if (exec_error != 0) {
+        result.error = MakeError(argv[0], exec_error);
+    } else {
+        result.exit_status = status;
+    }
+    return result;
+}
+
+}  // namespace
+
+RunResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+    return Run(argv, options, nullptr, false);
+}
+
+RunResult RunProcessCapture(const std::vector<std::string>& argv, std::string& output, bool include_stderr,
+                            const ProcessOptions& options) {
+    return Run(argv, options, &output, include_stderr);
+}
+
+std::optional<ProcessError> StartDetachedProcess(const std::vector<std::string>& argv,
+                                                 const ProcessOptions& options) {
+    if (argv.empty()) return ProcessError{"Could not start a program: no program named", EINVAL};
+    Prepared p;
+    Prepare(p, argv, options);
+    int error_pipe[2];
+    if (pipe2(error_pipe, O_CLOEXEC) != 0) return MakeError(argv[0], errno);
+    // Fork twice: the grandchild is adopted by init, so nobody has to wait for it.
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        pid_t grandchild = fork();
+        if (grandchild == 0) {
+            ExecChild(p.argv.data(), p.envp.data(), options.working_directory.c_str(), -1, false, error_pipe[1]);
+        }
+        if (grandchild < 0) {
+            int error_number = errno;
+            (void)!write(error_pipe[1], &error_number, sizeof error_number);
+        }
+        _exit(0);
+    }
+    int fork_error = errno;
+    close(error_pipe[1]);
+    if (pid < 0) {
+        close(error_pipe[0]);
+        return MakeError(argv[0], fork_error);
+    }
+    WaitStatus(pid);
+    int exec_error = ReadExecError(error_pipe[0]);
+    if (exec_error != 0) return MakeError(argv[0], exec_error);
+    return std::nullopt;
+}
+
+}  // namespace platform

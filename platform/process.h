@@ -1,0 +1,38 @@
+// Starting other programs: always an argument list, never a shell.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ProcessOptions {
+    std::string working_directory;                 // empty: the current one
+    std::vector<std::string> extra_environment;    // "NAME=value" entries added to ours
+};
+
+struct ProcessError {
+    std::string message;  // names the program and the system's reason
+    int error_number = 0;
+};
+
+// Runs argv[0] (looked up on PATH when it has no "/") and waits for it.
+// Returns the exit status, 128 + signal number when it was killed, or the error when it could not start.
+struct RunResult {
+    int exit_status = -1;
+    std::optional<ProcessError> error;
+    bool Started() const { return !error.has_value(); }
+};
+RunResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// Same, with standard output (and standard error, when asked) captured into `output`.
+RunResult RunProcessCapture(const std::vector<std::string>& argv, std::string& output,
+                            bool include_stderr = false, const ProcessOptions& options = {});
+
+// Starts argv and does not wait; the child is not left as a zombie of ours.
+// Empty result on success; the error when the program could not be started.
+std::optional<ProcessError> StartDetachedProcess(const std::vector<std::string>& argv,
+                                                 const ProcessOptions& options = {});
+
+}  // namespace platform

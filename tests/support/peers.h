@@ -1,0 +1,99 @@
+// Real peers for tests, each started in one line on 127.0.0.1 on a free port in a private folder,
+// and stopped when the returned object goes out of scope. A peer that cannot start throws
+// PeerError with its own output, which fails the test.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/peer_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace test_support {
+
+// Dovecot serving POP3 for one passwd-file user with a maildir.
+struct Pop3Peer {
+    TempFolder folder;
+    int port = 0;
+    std::string user = "forms";
+    std::string password = "pop-secret";
+    PeerProcess process;
+    // Puts a mail into the user's maildir (as the delivery agent would); returns its file name.
+    std::string Deliver(const std::string& message_bytes);
+    std::filesystem::path Maildir() const;
+    std::size_t MailCount() const;  // mails still in the maildir (new and cur)
+};
+std::unique_ptr<Pop3Peer> StartPop3Peer();
+
+// aiosmtpd writing each mail to a spool folder; AUTH LOGIN required when `with_auth`.
+struct SmtpMail {
+    std::string data;          // the message as received
+    std::string mail_from;
+    std::vector<std::string> rcpt_to;
+    std::string auth_user;     // empty without a login
+};
+struct SmtpPeer {
+    TempFolder folder;
+    int port = 0;
+    std::string user = "sender";
+    std::string password = "smtp-secret";
+    bool with_auth = false;
+    PeerProcess process;
+    std::filesystem::path Spool() const { return folder / "spool"; }
+    std::vector<SmtpMail> Mails() const;  // in order of arrival
+};
+std::unique_ptr<SmtpPeer> StartSmtpPeer(bool with_auth);
+
+// pyftpdlib with one user whose home is `Root()`.
+struct FtpPeer {
+    TempFolder folder;
+    int port = 0;
+    std::string user = "site";
+    std::string password = "ftp-secret";
+    PeerProcess process;
+    std::filesystem::path Root() const { return folder / "root"; }
+    std::string Url(const std::string& path = "/") const;  // ftp://127.0.0.1:port/path (no credentials)
+};
+std::unique_ptr<FtpPeer> StartFtpPeer();
+
+// `php -S` serving `DocumentRoot()`.
+struct PhpServer {
+    TempFolder folder;
+    int port = 0;
+    PeerProcess process;
+    std::filesystem::path DocumentRoot() const { return folder / "www"; }
+    std::string Url(const std::string& path = "/") const;
+};
+std::unique_ptr<PhpServer> StartPhpServer();
+
+// A throwaway PostgreSQL cluster (initdb + pg_ctl, as the postgres user when we are root).
+struct PostgresPeer {
+    TempFolder folder;
+    int port = 0;
+    std::string run_as;  // empty: ourselves
+    std::string bin_dir;
+    ~PostgresPeer();
+    // An ODBC connection string through psqlODBC for database "postgres" as user "postgres".
+    std::string OdbcConnectionString() const;
+};
+std::unique_ptr<PostgresPeer> StartPostgresPeer();
+
+// An ODBC connection string for a SQLite database file through the SQLite3 driver.
+std::string SqliteOdbcConnectionString(const std::filesystem::path& database_file);
+
+// The X display for GUI tests: the one of xvfb-run when DISPLAY is set, or a private Xvfb.
+struct Display {
+    std::string name;  // ":N"
+    PeerProcess process;  // empty when an outside display is used
+};
+std::unique_ptr<Display> EnsureDisplay();
+
+// Saves the whole screen of DISPLAY as a PNG file (ImageMagick's import).
+void SaveScreenshot(const std::filesystem::path& png_file);
+
+// The folder that holds the peers' helper scripts.
+std::filesystem::path SupportFolder();
+
+}  // namespace test_support
