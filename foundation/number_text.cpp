@@ -1,6 +1,7 @@
 // Decimal formatting and amount parsing.
 #include "foundation/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -31,7 +32,8 @@ DecimalDigits ExactDigits(double magnitude) {
 }  // namespace
 
 std::string FormatDoubleAsDecimal(int decimals, double value) {
-    if (decimals < 0) decimals = 0;
+    // A double has no decimal digits past the 1074th place.
+    decimals = std::clamp(decimals, 0, 1074);
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     const bool negative = std::signbit(value);
     DecimalDigits exact = ExactDigits(std::fabs(value));

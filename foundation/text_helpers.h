@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // A reading position in a text. The text is not owned: it must outlive the cursor.
 struct TextCursor {
@@ -16,6 +17,9 @@ struct TextCursor {
 
     TextCursor() = default;
     explicit TextCursor(std::string_view t, std::size_t pos = 0) : position(pos), text(t) {}
+    // A temporary string would die before the cursor.
+    template <class S, std::enable_if_t<std::is_same_v<S, std::string>, int> = 0>
+    TextCursor(S&&, std::size_t = 0) = delete;
 };
 
 // The longest part of a line that ReadNextLineToBuffer keeps (its buffer holds 10000 bytes: the line, CR, LF, NUL).
