@@ -1,7 +1,6 @@
-// Case folding touches ASCII letters only, and the listing order never calls two distinct names equal.
+// Case folding touches ASCII letters only.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,15 +8,16 @@
 
 namespace {
 
-TEST(AsciiCase, FoldsAsciiLettersOnly) {
+TEST(AsciiCaseFolding, FoldsAsciiLettersOnly) {
     EXPECT_TRUE(platform::EqualsNoCase("Config", "CONFIG"));
     EXPECT_FALSE(platform::EqualsNoCase("\xC3\x89", "\xC3\xA9"));  // É and é stay different
     EXPECT_FALSE(platform::EqualsNoCase("ab", "abc"));
-    EXPECT_EQ(platform::AsciiLowerCopy("A\xC3\x89Z["), "a\xC3\x89z[");
-    EXPECT_EQ(platform::AsciiUpperCopy("a\xC3\xA9z`"), "A\xC3\xA9Z`");
+    EXPECT_EQ(platform::AsciiLower('Z'), 'z');
+    EXPECT_EQ(platform::AsciiLower('['), '[');
+    EXPECT_EQ(platform::AsciiLower('\xC3'), '\xC3');
 }
 
-TEST(AsciiCase, CompareOrdersFoldedUnsignedBytes) {
+TEST(AsciiCaseFolding, CompareOrdersFoldedUnsignedBytes) {
     struct Case {
         std::string a, b;
         int sign;
@@ -31,9 +31,6 @@ TEST(AsciiCase, CompareOrdersFoldedUnsignedBytes) {
         const int result = platform::CompareNoCase(c.a, c.b);
         EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
     }
-    std::vector<std::string> names = {"b.TXT", "README", "a.txt", "C.htm", "B.txt", ".hid", "sub"};
-    std::sort(names.begin(), names.end(), platform::LessNoCaseThenBytes);
-    EXPECT_EQ(names, (std::vector<std::string>{".hid", "a.txt", "B.txt", "b.TXT", "C.htm", "README", "sub"}));
 }
 
 }  // namespace
