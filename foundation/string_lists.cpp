@@ -26,9 +26,8 @@ int CExtStringArray::FindNoCase(std::string_view text) const {
 
 int CExtStringArray::AddString(std::string_view text) {
     if (sorted_) {
-        const auto greater = std::find_if(begin(), end(), [&](const std::string& s) {
-            return platform::CompareNoCase(s, text) > 0;
-        });
+        const auto greater =
+            std::find_if(begin(), end(), [&](const std::string& s) { return platform::CompareNoCase(s, text) > 0; });
         const auto index = greater - begin();
         insert(greater, std::string(text));
         return static_cast<int>(index);

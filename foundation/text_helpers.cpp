@@ -88,9 +88,8 @@ std::size_t FindStringNoCase(std::string_view text, std::string_view search) {
     text = UpToNul(text);
     search = UpToNul(search);
     if (text.empty() || search.empty()) return std::string_view::npos;
-    const auto found = std::search(text.begin(), text.end(), search.begin(), search.end(), [](char a, char b) {
-        return platform::AsciiLower(a) == platform::AsciiLower(b);
-    });
+    const auto found = std::search(text.begin(), text.end(), search.begin(), search.end(),
+                                   [](char a, char b) { return platform::AsciiLower(a) == platform::AsciiLower(b); });
     return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
 }
 
