@@ -4,6 +4,8 @@
 #include "foundation/text_helpers.h"
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -94,3 +96,5 @@ void RemoveSubmitResetFileInputs(std::string& text) {
         from = start >= kOpen.size() - 1 ? start - (kOpen.size() - 1) : 0;
     }
 }
+
+}  // namespace foundation

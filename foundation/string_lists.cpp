@@ -8,6 +8,8 @@
 
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 int AddStringIfAbsent(std::vector<std::string>& array, std::string_view text) {
     if (text.empty()) return -1;
     for (const std::string& s : array) {
@@ -114,3 +116,5 @@ bool CStrList::Load(std::string_view archive, std::size_t& position) {
     position = at;
     return true;
 }
+
+}  // namespace foundation

@@ -5,6 +5,8 @@
 
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 namespace {
 
 // The text up to its first NUL.
@@ -122,3 +124,5 @@ void ReplaceAllOccurrences(std::string& text, std::string_view search, std::stri
     result.append(text, copied);
     text = std::move(result);
 }
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 
 #include "foundation/html_scanners.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(GetAttributeValue, MatchesWholeAttributeNamesOutsideQuotes) {

@@ -6,6 +6,8 @@
 
 #include "foundation/number_text.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(FormatDoubleAsDecimal, RoundsTiesAwayFromZero) {

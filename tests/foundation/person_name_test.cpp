@@ -6,6 +6,8 @@
 
 #include "foundation/person_name.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(FormatNameLastFirst, OneToFourWords) {

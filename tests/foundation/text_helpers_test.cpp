@@ -6,6 +6,8 @@
 
 #include "foundation/text_helpers.h"
 
+using namespace foundation;
+
 namespace {
 
 std::vector<std::string> AllLines(std::string_view text) {
