@@ -1,0 +1,47 @@
+#include "mail/email_smime.h"
+
+#include <openssl/evp.h>
+
+#include "mail/smime.h"
+
+namespace mail {
+namespace {
+
+// Interim until the foundation's base64 codec is on main.
+std::string EncodeBase64(std::string_view bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                 reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+}  // namespace
+
+std::string SmimeInnerPart(std::string_view text) {
+    std::string part =
+        "Content-Type: text/plain;\r\n"
+        "charset=\"iso-8859-1\"\r\n"
+        "Content-Transfer-Encoding: 7bit\r\n"
+        "\r\n";
+    part += text;
+    return part;
+}
+
+std::string CutIntoLines(std::string_view base64, std::size_t width) {
+    std::string out;
+    out.reserve(base64.size() + 2 * (base64.size() / width + 1));
+    for (std::size_t at = 0; at < base64.size(); at += width) {
+        out += base64.substr(at, width);
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<std::string> BuildEncryptedMailBody(std::string_view text, std::string_view certificate_name) {
+    SmimeResult envelope = SmimeEncrypt(SmimeInnerPart(text), certificate_name);
+    if (!envelope) return std::nullopt;
+    return CutIntoLines(EncodeBase64(envelope.bytes));
+}
+
+}  // namespace mail
