@@ -1,22 +1,9 @@
 #include "mail/email_smime.h"
 
-#include <openssl/evp.h>
-
+#include "foundation/base64.h"
 #include "mail/smime.h"
 
 namespace mail {
-namespace {
-
-// Interim until the foundation's base64 codec is on main.
-std::string EncodeBase64(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                 reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(length));
-    return out;
-}
-
-}  // namespace
 
 std::string SmimeInnerPart(std::string_view text) {
     std::string part =
@@ -41,7 +28,7 @@ std::string CutIntoLines(std::string_view base64, std::size_t width) {
 std::optional<std::string> BuildEncryptedMailBody(std::string_view text, std::string_view certificate_name) {
     SmimeResult envelope = SmimeEncrypt(SmimeInnerPart(text), certificate_name);
     if (!envelope) return std::nullopt;
-    return CutIntoLines(EncodeBase64(envelope.bytes));
+    return CutIntoLines(foundation::Base64Encode(envelope.bytes));
 }
 
 }  // namespace mail

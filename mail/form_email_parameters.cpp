@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "foundation/edition_state.h"
+#include "foundation/text_helpers.h"
 
 namespace mail {
 namespace {
@@ -12,14 +13,12 @@ const char* Flag(bool set) { return set ? "1" : "0"; }
 // The fields of the content in order; past the end every field is empty.
 class FieldReader {
 public:
-    explicit FieldReader(std::string_view content) : rest_(content) {}
-    std::string_view Next() {
-        std::size_t tab = rest_.find('\t');
-        std::string_view field = rest_.substr(0, tab);
-        rest_ = tab == std::string_view::npos ? std::string_view{} : rest_.substr(tab + 1);
-        return field;
+    explicit FieldReader(std::string_view content) : content_(content) {}
+    const std::string& Next() {
+        GetNextTabField(field_, content_, position_);
+        return field_;
     }
-    std::string Text() { return std::string(Next()); }
+    std::string Text() { return Next(); }
     bool Flag() { return Next().starts_with('1'); }
     int Port() {
         std::string_view field = Next();
@@ -30,7 +29,9 @@ public:
     }
 
 private:
-    std::string_view rest_;
+    std::string_view content_;  // up to the NUL of the deciphered file
+    std::size_t position_ = 0;
+    std::string field_;
 };
 
 }  // namespace
@@ -38,10 +39,7 @@ private:
 std::string EmailParametersText(const CFormEmailParameters& record) {
     const auto& edition = foundation::CurrentEdition();
     std::string text;
-    auto field = [&text](std::string_view value) {
-        text += value;
-        text += '\t';
-    };
+    auto field = [&text](std::string_view value) { AppendTabField(value, text); };
     field(record.FormPop3Server);
     field(std::to_string(record.SmtpPort));
     field(record.FormAddress);
@@ -68,7 +66,6 @@ std::string EmailParametersText(const CFormEmailParameters& record) {
 }
 
 bool ReadEmailParametersText(std::string_view content, CFormEmailParameters& record) {
-    content = content.substr(0, content.find('\0'));
     FieldReader fields(content);
     CFormEmailParameters read;
     read.FormPop3Server = fields.Text();

@@ -1,13 +1,13 @@
 #include "mail/smime.h"
 
-#include <algorithm>
 #include <array>
 #include <memory>
-#include <optional>
 
 #include <openssl/err.h>
 #include <openssl/pkcs7.h>
 
+#include "foundation/base64.h"
+#include "foundation/text_helpers.h"
 #include "platform/certificate_folder.h"
 
 namespace mail {
@@ -72,48 +72,6 @@ bool NamesRecipient(PKCS7* p7, X509* certificate) {
     return false;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Interim until the foundation's text helpers and base64 codec are on main (see the issue note).
-std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from = 0) {
-    auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
-                          what.begin(), what.end(), [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
-    return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
-}
-
-std::optional<std::string> DecodeBase64(std::string_view text) {
-    static constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned int bits = 0;
-    int count = 0;
-    int padding = 0;
-    for (char c : text) {
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        auto value = kAlphabet.find(c);
-        if (value == std::string_view::npos) continue;  // CR, LF and the POP3 end line
-        if (padding) return std::nullopt;               // data after the padding
-        bits = (bits << 6) | static_cast<unsigned int>(value);
-        if (++count == 4) {
-            out.push_back(static_cast<char>((bits >> 16) & 0xff));
-            out.push_back(static_cast<char>((bits >> 8) & 0xff));
-            out.push_back(static_cast<char>(bits & 0xff));
-            bits = 0;
-            count = 0;
-        }
-    }
-    if (count == 1) return std::nullopt;
-    if (count == 2) out.push_back(static_cast<char>((bits >> 4) & 0xff));
-    if (count == 3) {
-        out.push_back(static_cast<char>((bits >> 10) & 0xff));
-        out.push_back(static_cast<char>((bits >> 2) & 0xff));
-    }
-    return out;
-}
-
 }  // namespace
 
 int LastSmimeEncryptStatus() { return t_encrypt_status; }
@@ -173,8 +131,8 @@ SmimeResult SmimeDecrypt(std::string_view encrypted, std::string_view friendly_n
 }
 
 SmimeResult SmimeDecryptMailBody(std::string& mail_text, std::string_view friendly_name) {
-    if (FindNoCase(mail_text, "smime.p7m") == std::string::npos) return {kSmimeMailNoP7m, {}};
-    std::size_t base64 = FindNoCase(mail_text, "base64");
+    if (FindStringNoCase(mail_text, "smime.p7m") == std::string::npos) return {kSmimeMailNoP7m, {}};
+    std::size_t base64 = FindStringNoCase(mail_text, "base64");
     if (base64 == std::string::npos) return {kSmimeMailNoBase64, {}};
     // PHP writes LF line ends.
     std::size_t body = mail_text.find("\r\n\r\n", base64);
@@ -188,9 +146,8 @@ SmimeResult SmimeDecryptMailBody(std::string& mail_text, std::string_view friend
     while (body < mail_text.size() && (mail_text[body] == '\r' || mail_text[body] == '\n')) ++body;
     if (std::size_t end = mail_text.find("\r\n\r\n.\r\n", body); end != std::string::npos) mail_text.resize(end);
 
-    auto der = DecodeBase64(std::string_view(mail_text).substr(body));
-    if (!der) return {kSmimeMailBadBase64, {}};
-    SmimeResult content = SmimeDecrypt(*der, friendly_name);
+    // The decoder skips CR, LF and the POP3 end line "."; what it cannot make sense of, the decryption refuses.
+    SmimeResult content = SmimeDecrypt(foundation::Base64Decode(std::string_view(mail_text).substr(body)), friendly_name);
     if (!content) return {kSmimeMailNotDecrypted, {}};
     return content;
 }

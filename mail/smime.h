@@ -25,7 +25,7 @@ inline constexpr int kSmimeDecryptFailed = -6;         // no key of the folder o
 // Codes of SmimeDecryptMailBody.
 inline constexpr int kSmimeMailNoP7m = -102;
 inline constexpr int kSmimeMailNoBase64 = -103;
-inline constexpr int kSmimeMailBadBase64 = -105;
+inline constexpr int kSmimeMailBadBase64 = -105;     // kept for callers; the decoder skips what it cannot read
 inline constexpr int kSmimeMailNotDecrypted = -106;
 inline constexpr int kSmimeMailNoBody = -110;          // no empty line after "base64"
 

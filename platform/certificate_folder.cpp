@@ -12,6 +12,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 #include "platform/user_settings.h"
@@ -19,27 +20,15 @@
 namespace platform {
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string FoldedName(std::string_view name) {
-    std::string folded(name.substr(0, kCertificateNameLength));
-    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
-    return folded;
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(FoldAscii(x)) < static_cast<unsigned char>(FoldAscii(y));
-    });
-}
-
 enum class FileKind { None, Pkcs12, Certificates };
 
 FileKind KindOf(const std::filesystem::path& file) {
-    std::string extension = FoldedName(file.extension().string());
-    if (extension == ".p12" || extension == ".pfx") return FileKind::Pkcs12;
-    if (extension == ".der" || extension == ".cer" || extension == ".crt" || extension == ".pem") {
-        return FileKind::Certificates;
+    const std::string extension = file.extension().string();
+    for (const char* pkcs12 : {".p12", ".pfx"}) {
+        if (EqualsNoCase(extension, pkcs12)) return FileKind::Pkcs12;
+    }
+    for (const char* certificates : {".der", ".cer", ".crt", ".pem"}) {
+        if (EqualsNoCase(extension, certificates)) return FileKind::Certificates;
     }
     return FileKind::None;
 }
@@ -160,7 +149,9 @@ bool LoadCryptoProviders() {
 
 std::filesystem::path CertificateFolderPath() { return UserSettingsFolder() / "certs"; }
 
-bool CertificateNamesEqual(std::string_view a, std::string_view b) { return FoldedName(a) == FoldedName(b); }
+bool CertificateNamesEqual(std::string_view a, std::string_view b) {
+    return EqualsNoCase(a.substr(0, kCertificateNameLength), b.substr(0, kCertificateNameLength));
+}
 
 bool FolderCertificate::ValidAt(std::int64_t seconds) const {
     auto not_before = Seconds(X509_get0_notBefore(certificate.get()));
@@ -180,7 +171,7 @@ std::optional<CertificateFolder> CertificateFolder::Open(const std::filesystem::
         if (it->is_regular_file(ignored) && KindOf(it->path()) != FileKind::None) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return LessIgnoringCase(a.filename().string(), b.filename().string());
+        return CompareNoCase(a.filename().string(), b.filename().string()) < 0;
     });
 
     CertificateFolder result;
