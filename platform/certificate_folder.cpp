@@ -1,6 +1,7 @@
 #include "platform/certificate_folder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -135,16 +136,20 @@ std::optional<std::int64_t> Seconds(const ASN1_TIME* time) {
 }  // namespace
 
 bool LoadCryptoProviders() {
-    static bool loaded = false;
+    static OSSL_PROVIDER* legacy = nullptr;
+    static OSSL_PROVIDER* standard = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        // Kept loaded for the life of the process.
-        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
-        loaded = legacy && standard;
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        standard = OSSL_PROVIDER_load(nullptr, "default");
         ERR_clear_error();
+        // Unloaded at exit, before OpenSSL's own clean-up, so that nothing of theirs is left behind.
+        std::atexit([] {
+            if (legacy) OSSL_PROVIDER_unload(legacy);
+            if (standard) OSSL_PROVIDER_unload(standard);
+        });
     });
-    return loaded;
+    return legacy && standard;
 }
 
 std::filesystem::path CertificateFolderPath() { return UserSettingsFolder() / "certs"; }

@@ -219,7 +219,8 @@ TEST_F(SmimeTest, DecryptionNeedsAValidCertificateOfTheName) {
 }
 
 TEST_F(SmimeTest, EncryptedBytesGoInAsTheyAre) {
-    const std::string binary("line\nwith LF, a NUL \0 and \xff\r\n", 31);
+    constexpr char kBytes[] = "line\nwith LF, a NUL \0 and \xff\r\n";
+    const std::string binary(kBytes, sizeof kBytes - 1);
     auto envelope = mail::SmimeEncrypt(binary, kCompany);
     ASSERT_EQ(envelope.status, 0);
     EXPECT_EQ(mail::SmimeDecrypt(envelope.bytes, kCompany).bytes, binary);
