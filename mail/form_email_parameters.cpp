@@ -15,7 +15,7 @@ class FieldReader {
 public:
     explicit FieldReader(std::string_view content) : content_(content) {}
     const std::string& Next() {
-        GetNextTabField(field_, content_, position_);
+        foundation::GetNextTabField(field_, content_, position_);
         return field_;
     }
     std::string Text() { return Next(); }
@@ -39,7 +39,7 @@ private:
 std::string EmailParametersText(const CFormEmailParameters& record) {
     const auto& edition = foundation::CurrentEdition();
     std::string text;
-    auto field = [&text](std::string_view value) { AppendTabField(value, text); };
+    auto field = [&text](std::string_view value) { foundation::AppendTabField(value, text); };
     field(record.FormPop3Server);
     field(std::to_string(record.SmtpPort));
     field(record.FormAddress);

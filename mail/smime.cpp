@@ -131,8 +131,8 @@ SmimeResult SmimeDecrypt(std::string_view encrypted, std::string_view friendly_n
 }
 
 SmimeResult SmimeDecryptMailBody(std::string& mail_text, std::string_view friendly_name) {
-    if (FindStringNoCase(mail_text, "smime.p7m") == std::string::npos) return {kSmimeMailNoP7m, {}};
-    std::size_t base64 = FindStringNoCase(mail_text, "base64");
+    if (foundation::FindStringNoCase(mail_text, "smime.p7m") == std::string::npos) return {kSmimeMailNoP7m, {}};
+    std::size_t base64 = foundation::FindStringNoCase(mail_text, "base64");
     if (base64 == std::string::npos) return {kSmimeMailNoBase64, {}};
     // PHP writes LF line ends.
     std::size_t body = mail_text.find("\r\n\r\n", base64);
