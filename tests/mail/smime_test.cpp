@@ -46,24 +46,12 @@ protected:
     }
 
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_xdg_ = old;
-        setenv("XDG_CONFIG_HOME", config_.str().c_str(), 1);
-        fs::create_directories(Certs());
-        fs::permissions(Certs(), fs::perms::owner_all);
         test_support::ExportPkcs12(g_made->company, Certs() / "forms.p12", kCompany);
     }
-    void TearDown() override {
-        if (old_xdg_) {
-            setenv("XDG_CONFIG_HOME", old_xdg_->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-    }
 
-    fs::path Certs() const { return config_ / "ledgerwell" / "certs"; }
+    fs::path Certs() const { return settings_.Certs(); }
 
-    test_support::TempFolder config_;
-    std::optional<std::string> old_xdg_;
+    test_support::ScopedCertificateFolder settings_;
     platform::FakeClock clock_{std::chrono::system_clock::now() + std::chrono::hours(48)};
     platform::ScopedClock scoped_clock_{clock_};
     platform::RecordingMessageSink sink_;

@@ -41,26 +41,10 @@ protected:
         g_made = nullptr;
     }
 
-    void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        if (old) old_xdg_ = old;
-        setenv("XDG_CONFIG_HOME", config_.str().c_str(), 1);
-        fs::create_directories(Certs());
-        fs::permissions(Certs(), fs::perms::owner_all);
-    }
-    void TearDown() override {
-        if (old_xdg_) {
-            setenv("XDG_CONFIG_HOME", old_xdg_->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-
-    fs::path Certs() const { return config_ / "ledgerwell" / "certs"; }
+    fs::path Certs() const { return settings_.Certs(); }
     std::optional<platform::CertificateFolder> Open() { return platform::CertificateFolder::Open(); }
 
-    test_support::TempFolder config_;
-    std::optional<std::string> old_xdg_;
+    test_support::ScopedCertificateFolder settings_;
     platform::FakeClock clock_{std::chrono::system_clock::now() + 2 * kDay};
     platform::ScopedClock scoped_clock_{clock_};
     platform::RecordingMessageSink sink_;
@@ -75,12 +59,12 @@ std::string Subject(const platform::FolderCertificate* found) {
 }
 
 TEST_F(CertificateFolderTest, LivesInTheUserSettingsFolder) {
-    EXPECT_EQ(platform::UserSettingsFolder(), config_ / "ledgerwell");
+    EXPECT_EQ(platform::UserSettingsFolder(), settings_.ConfigHome() / "ledgerwell");
     EXPECT_EQ(platform::CertificateFolderPath(), Certs());
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     setenv("XDG_CONFIG_HOME", "relative/path", 1);  // ignored, as the XDG rules say
-    setenv("HOME", config_.str().c_str(), 1);
-    EXPECT_EQ(platform::UserSettingsFolder(), config_ / ".config" / "ledgerwell");
+    setenv("HOME", settings_.ConfigHome().c_str(), 1);
+    EXPECT_EQ(platform::UserSettingsFolder(), settings_.ConfigHome() / ".config" / "ledgerwell");
     setenv("HOME", home.c_str(), 1);
 }
 

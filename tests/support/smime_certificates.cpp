@@ -1,8 +1,9 @@
 #include "tests/support/smime_certificates.h"
 
+#include <cstdlib>
+
 #include "platform/process.h"
 #include "tests/support/peer_process.h"
-#include "tests/support/temp_folder.h"
 
 namespace test_support {
 namespace fs = std::filesystem;
@@ -22,6 +23,21 @@ std::string Run(const std::vector<std::string>& argv) {
 }
 
 }  // namespace
+
+ScopedCertificateFolder::ScopedCertificateFolder() {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_xdg_ = old;
+    setenv("XDG_CONFIG_HOME", config_.str().c_str(), 1);
+    fs::create_directories(Certs());
+    fs::permissions(Certs(), fs::perms::owner_all);
+}
+
+ScopedCertificateFolder::~ScopedCertificateFolder() {
+    if (old_xdg_) {
+        setenv("XDG_CONFIG_HOME", old_xdg_->c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+}
 
 std::string RunOpenssl(const std::vector<std::string>& args) {
     std::vector<std::string> argv{RequireProgram("openssl", "openssl")};

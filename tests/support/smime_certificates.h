@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace test_support {
 
@@ -12,6 +15,23 @@ struct TestCertificate {
     std::filesystem::path key_pem;
     std::filesystem::path cert_pem;
     std::filesystem::path cert_der;
+};
+
+// XDG_CONFIG_HOME pointed at a private folder for the object's lifetime, with an empty certificate folder
+// "ledgerwell/certs" (mode 0700) in it.
+class ScopedCertificateFolder {
+public:
+    ScopedCertificateFolder();
+    ~ScopedCertificateFolder();
+    ScopedCertificateFolder(const ScopedCertificateFolder&) = delete;
+    ScopedCertificateFolder& operator=(const ScopedCertificateFolder&) = delete;
+
+    const std::filesystem::path& ConfigHome() const { return config_.path(); }
+    std::filesystem::path Certs() const { return config_ / "ledgerwell" / "certs"; }
+
+private:
+    TempFolder config_;
+    std::optional<std::string> old_xdg_;
 };
 
 // Runs the openssl tool with `args`; throws PeerError with its output when it fails. Returns its standard output.
