@@ -9,21 +9,18 @@
 #include <unistd.h>
 
 namespace platform {
-namespace {
-
-std::filesystem::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return "/";
-}
-
-}  // namespace
 
 std::filesystem::path UserSettingsFolder() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
-        return std::filesystem::path(config) / "ledgerwell";
-    return HomeFolder() / ".config" / "ledgerwell";
+    // An XDG base directory that is empty or relative is to be ignored.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "ledgerwell";
+    std::filesystem::path home;
+    if (const char* env = std::getenv("HOME"); env && env[0]) {
+        home = env;
+    } else if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
+        home = entry->pw_dir;
+    }
+    return home / ".config" / "ledgerwell";
 }
 
 UserSettingFile ReadUserSettingFile(std::string_view name, std::size_t limit) {

@@ -1,5 +1,4 @@
-// The per-user settings folder, outside the program folder: $XDG_CONFIG_HOME/ledgerwell/
-// (default ~/.config/ledgerwell/). It holds the file key, the certificate folder and Quillet's profile.
+// The per-user settings folder: $XDG_CONFIG_HOME/ledgerwell, or ~/.config/ledgerwell without it.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +9,7 @@
 
 namespace platform {
 
-// The folder, whether or not it exists yet. A relative or empty XDG_CONFIG_HOME is ignored, as XDG asks.
+// Where the file key, the certificate folder and Quillet's profile live. Never created by looking it up.
 std::filesystem::path UserSettingsFolder();
 
 // One small settings file of that folder, read with its permission bits.
