@@ -1,0 +1,14 @@
+// Letter case folded for ASCII letters only: names in files and listings never depend on the locale.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// <0, 0, >0 like strcmp, comparing ASCII-lowered bytes as unsigned.
+int CompareNoCase(std::string_view a, std::string_view b);
+
+}  // namespace platform
