@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "foundation/my_file.h"
@@ -18,17 +17,9 @@
 #include "foundation/working_files.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
+#include "tests/support/hurried_clock.h"
 
 namespace {
-
-class HurriedClock final : public platform::Clock {
-public:
-    TimePoint Now() override { return start_ + (std::chrono::system_clock::now() - start_) * 100; }
-    void SleepFor(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration / 100); }
-
-private:
-    TimePoint start_ = std::chrono::system_clock::now();
-};
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "file_peer: %s\n", what.c_str());
@@ -41,7 +32,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return Fail("usage: file_peer FOLDER COMMAND ARGS...");
     std::string error = platform::EnterProgramFolder(argv[1]);
     if (!error.empty()) return Fail(error);
-    HurriedClock clock;
+    test_support::HurriedClock clock;
     platform::ScopedClock scoped(clock);
     std::string command = argv[2];
     auto count = [&](int index) { return index < argc ? std::atoi(argv[index]) : 0; };
