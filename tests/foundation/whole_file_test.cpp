@@ -2,7 +2,9 @@
 // python fcntl.lockf holder, and our own file_peer rewriting a file while we read it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sys/stat.h>
+#include <thread>
 
 #include "foundation/whole_file.h"
 #include "platform/clock.h"
@@ -118,33 +120,37 @@ TEST_F(WholeFileTest, ReadersShareTheLock) {
 
 TEST_F(WholeFileTest, ReaderNeverSeesAHalfWrittenFile) {
     const std::string a(100000, 'A'), b(10, 'B');
-    WriteFileBytes("shared.txt", b);
+    WriteFileBytes("shared.txt", "start");
     test_support::HurriedClock hurried;  // pauses really pass, as the writer's do
     platform::ScopedClock hurry(hurried);
     std::string output;
+    std::atomic<bool> writer_done{false};
     std::thread writer([&] {
         platform::RunProcessCapture({file_peer_PATH, folder_.str(), "rewrite", "shared.txt", "300"}, output, true);
+        writer_done = true;
     });
-    // Start reading once the writer has begun, so that the reads and writes overlap.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (foundation::ReadWholeFile("shared.txt").bytes == b && std::chrono::steady_clock::now() < deadline) {
+    // Reading starts with the writer's first write and goes on while it writes, 300 reads at least.
+    while (!writer_done && foundation::ReadWholeFile("shared.txt").bytes == "start") {
     }
-    int as = 0, bs = 0, other = 0;
-    for (int i = 0; i < 300; ++i) {
+    int reads = 0, as = 0, bs = 0;
+    while (reads < 300 || !writer_done) {
         foundation::WholeFile read = foundation::ReadWholeFile("shared.txt");
+        ++reads;
         if (read.bytes == a) {
             ++as;
         } else if (read.bytes == b) {
             ++bs;
         } else {
-            ++other;
             ADD_FAILURE() << "read " << read.bytes.size() << " bytes, status " << static_cast<int>(read.status);
+            break;
         }
+        // Back-to-back shared locks would starve the writer's ten attempts; a real reader reads now and then.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     writer.join();
     EXPECT_EQ(output, "");
-    EXPECT_EQ(other, 0);
-    EXPECT_EQ(as + bs, 300);
+    EXPECT_EQ(as + bs, reads);
+    EXPECT_TRUE(test_support::ReadFileBytes("shared.txt") == b);  // the last of the 300 writes
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 //   file_peer FOLDER temp N             N working files; prints each path
 //   file_peer FOLDER append PREFIX N    appends PREFIX0 .. PREFIX<N-1> to refresh.txt
 //   file_peer FOLDER take ADDRESS...    takes each address once; prints those that were there
-// Lock pauses run at a hundredth of their length, so contention costs milliseconds, not seconds.
+// Lock pauses run at a hundredth of their length, so contention costs milliseconds, not seconds. Writes, appends
+// and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "foundation/my_file.h"
@@ -20,6 +22,8 @@
 #include "tests/support/hurried_clock.h"
 
 namespace {
+
+void Breathe() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "file_peer: %s\n", what.c_str());
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
         const std::string a(100000, 'A'), b(10, 'B');
         for (int i = 0; i < count(4); ++i) {
             if (!foundation::WriteStringToFile(i % 2 == 0 ? a : b, argv[3])) return Fail("write " + std::to_string(i));
+            Breathe();
         }
         return 0;
     }
@@ -65,12 +70,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count(4); ++i) {
             std::string address = argv[3] + std::to_string(i);
             if (!foundation::AppendRefreshAddress(address)) return Fail("append " + address);
+            Breathe();
         }
         return 0;
     }
     if (command == "take") {
         for (int i = 3; i < argc; ++i) {
             if (foundation::TakeRefreshRequest(argv[i])) std::printf("%s\n", argv[i]);
+            Breathe();
         }
         return 0;
     }
