@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "mail/submission_mail.h"
 #include "platform/ascii_case.h"
 
 namespace mail {
@@ -147,7 +148,7 @@ PluginStartResult PluginHost::CallOnInternetFormReceived1(std::string_view form,
                                                           std::string_view received_text) {
     const platform::DynamicLibrary* library = GetPluginLibrary();
     if (!library) {
-        if (platform::EqualsNoCase(form, kPayPalFormName) && settings_.print_paypal_notice &&
+        if (platform::EqualsNoCase(form, kPayPalTransaction) && settings_.print_paypal_notice &&
             !(settings_.paypal_printing_off && settings_.paypal_printing_off())) {
             settings_.print_paypal_notice(received_text);
         }

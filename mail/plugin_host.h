@@ -16,7 +16,6 @@ namespace mail {
 
 // The application's plug-in base name.
 inline constexpr char kPluginBaseName[] = "main";
-inline constexpr char kPayPalFormName[] = "PAYPAL_TRANSACTION";
 
 // Results of OnInternetFormReceived2.
 inline constexpr int kPluginHandledSubmission = 1;         // the plug-in took it: nothing is stored
