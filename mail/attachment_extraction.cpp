@@ -17,7 +17,6 @@ bool IsUploadName(std::string_view name) {
     return true;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Where the "name=" parameter starts: not the tail of "filename=", whose value is the file's name.
 std::size_t FindNameParameter(std::string_view line) {
@@ -26,7 +25,7 @@ std::size_t FindNameParameter(std::string_view line) {
         const std::size_t at = foundation::FindStringNoCase(line.substr(from), "name=");
         if (at == std::string_view::npos) return std::string_view::npos;
         const std::size_t found = from + at;
-        if (found == 0 || !IsAsciiLetter(line[found - 1])) return found;
+        if (found == 0 || !platform::IsAsciiLetter(line[found - 1])) return found;
         from = found + 1;
     }
 }

@@ -18,13 +18,10 @@ bool SubjectLineHolds(std::string_view mail_text, std::string_view word) {
     return foundation::FindStringNoCase(rest, word) != std::string_view::npos;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool IsUsableFieldName(std::string_view name) {
-    if (name.empty() || !IsAsciiLetter(name[0])) return false;
+    if (name.empty() || !platform::IsAsciiLetter(name[0])) return false;
     for (char c : name) {
-        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_') return false;
+        if (!platform::IsAsciiLetter(c) && !platform::IsAsciiDigit(c) && c != '_') return false;
     }
     return true;
 }
