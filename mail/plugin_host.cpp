@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/company_data.h"
 #include "mail/submission_mail.h"
 #include "platform/ascii_case.h"
 
@@ -42,6 +43,9 @@ std::string PluginLibraryFileName(std::string_view name) {
 PluginHost::PluginHost(PluginHostSettings settings) : settings_(std::move(settings)) {
     if (settings_.program_folder.empty()) settings_.program_folder = std::filesystem::current_path();
     settings_.program_folder = std::filesystem::absolute(settings_.program_folder);
+    if (!settings_.paypal_printing_off) {
+        settings_.paypal_printing_off = [] { return foundation::CCompanyData().info.do_not_print_paypal == "1"; };
+    }
 }
 
 std::optional<platform::DynamicLibrary> PluginHost::LoadPluginLibrary(std::string_view name) const {
@@ -149,7 +153,7 @@ PluginStartResult PluginHost::CallOnInternetFormReceived1(std::string_view form,
     const platform::DynamicLibrary* library = GetPluginLibrary();
     if (!library) {
         if (platform::EqualsNoCase(form, kPayPalTransaction) && settings_.print_paypal_notice &&
-            !(settings_.paypal_printing_off && settings_.paypal_printing_off())) {
+            !settings_.paypal_printing_off()) {
             settings_.print_paypal_notice(received_text);
         }
         return {};

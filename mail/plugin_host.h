@@ -48,7 +48,8 @@ struct PluginHostSettings {
     std::filesystem::path program_folder;
     // Prints a received PayPal notice when no plug-in can be loaded (set by the intake's caller; may be empty).
     std::function<void(std::string_view received_text)> print_paypal_notice;
-    // True when the company has switched printing of received PayPal notices off.
+    // True when the company has switched printing of received PayPal notices off; empty: the do-not-print flag
+    // of "company.txt" in the current directory, read at each notice.
     std::function<bool()> paypal_printing_off;
 };
 

@@ -8,6 +8,7 @@
 
 #include "mail/plugin_host.h"
 #include "platform/process.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 
 using namespace mail;
@@ -87,6 +88,20 @@ TEST_F(PluginHostTest, DoNotPrintFlagStopsThePrinting) {
     PluginHost host = MakeHost("1");
     EXPECT_FALSE(host.CallOnInternetFormReceived1("PAYPAL_TRANSACTION", "item: 1\r\n", "received").text);
     EXPECT_TRUE(printed.texts.empty());
+}
+
+TEST_F(PluginHostTest, CompanyDoNotPrintFlagIsReadAtEachNotice) {
+    test_support::ScopedCurrentFolder in_program_folder(folder.path());
+    PluginHostSettings settings;
+    settings.print_paypal_notice = [this](std::string_view text) { printed.texts.emplace_back(text); };
+    PluginHost host(settings);
+    const std::string fields = "Acme\tMain St\tTown\tST\t12345\tinfo@acme.test\t555\twww.acme.test\t\t\t\t\t1\t\t";
+    test_support::WriteFileBytes(folder / "company.txt", fields + "1\t");
+    host.CallOnInternetFormReceived1("PAYPAL_TRANSACTION", "item: 1\r\n", "first");
+    EXPECT_TRUE(printed.texts.empty());
+    test_support::WriteFileBytes(folder / "company.txt", fields + "\t");
+    host.CallOnInternetFormReceived1("PAYPAL_TRANSACTION", "item: 1\r\n", "second");
+    EXPECT_EQ(printed.texts, std::vector<std::string>{"second"});
 }
 
 TEST_F(PluginHostTest, PluginOnTheLibraryPathIsNeverLoaded) {
