@@ -6,6 +6,7 @@
 #include "desktop/quillet_app.h"
 #include "platform/message_sink.h"
 #include "platform/program_folder.h"
+#include "platform/tcp_socket.h"
 
 wxIMPLEMENT_APP_NO_MAIN(desktop::CQuilletApp);
 
@@ -25,6 +26,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreBrokenPipeSignal();
     auto args = platform::ParseProgramArguments(argc, argv, {});
     if (!args.error.empty()) {
         std::cerr << "quillet: " << args.error << "\n\n" << kUsage;

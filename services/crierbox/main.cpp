@@ -4,6 +4,7 @@
 
 #include "platform/message_sink.h"
 #include "platform/program_folder.h"
+#include "platform/tcp_socket.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ std::string Printable(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreBrokenPipeSignal();
     platform::StderrMessageSink sink;
     platform::SetMessageSink(&sink);
     auto args = platform::ParseProgramArguments(argc, argv, {});

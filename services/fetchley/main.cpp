@@ -4,6 +4,7 @@
 
 #include "platform/message_sink.h"
 #include "platform/program_folder.h"
+#include "platform/tcp_socket.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreBrokenPipeSignal();
     platform::StderrMessageSink sink;
     platform::SetMessageSink(&sink);
     auto args = platform::ParseProgramArguments(argc, argv, {"--once"});
