@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
+
 // The value of the attribute called name (ASCII case ignored) in a tag text such as `<input type="file">` or in
 // bare attributes such as `type='submit'`. Only a whole attribute name outside quoted values matches, and only
 // when "=" follows it (blanks allowed around the "="). A quoted value runs to its matching quote, an unquoted one
@@ -17,3 +19,5 @@ void RemoveHtmlComments(std::string& text);
 // Removes every "<input ...>" tag whose type contains "submit", "reset" or "file" (ASCII case ignored).
 // An "<input" without a closing ">" ends the scan.
 void RemoveSubmitResetFileInputs(std::string& text);
+
+}  // namespace foundation

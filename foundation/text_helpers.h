@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace foundation {
+
 // A reading position in a text. The text is not owned: it must outlive the cursor.
 struct TextCursor {
     std::size_t position = 0;
@@ -59,3 +61,5 @@ bool ReplaceFirstOccurrence(std::string& text, std::string_view replacement, std
 // replacement, so a replacement that holds the search string is never replaced again. An empty search string,
 // or one equal to the replacement, leaves the text unchanged.
 void ReplaceAllOccurrences(std::string& text, std::string_view search, std::string_view replacement);
+
+}  // namespace foundation
