@@ -1,11 +1,10 @@
 #include "mail/mail_client.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 #include "foundation/base64.h"
+#include "foundation/whole_file.h"
 #include "mail/envelope_address.h"
 #include "mail/mail_date.h"
 #include "mail/message_layouts.h"
@@ -36,13 +35,6 @@ bool ListsCapability(std::string_view reply, std::string_view keyword, std::size
 // The last line of an SMTP reply has a blank (or nothing) after its code; the others a "-".
 bool IsLastSmtpLine(std::string_view line) { return line.size() < 4 || line[3] != '-'; }
 
-// TODO(file layer): read through the locked whole-file reader once it is on main.
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
 
 }  // namespace
 
@@ -251,9 +243,9 @@ int CMailClient::SendOneMessage(const std::string& to, const std::string& subjec
     if (file_path.empty()) {
         message = PlainLayout(fields, ExtraHeaders, body);
     } else {
-        std::string file_bytes;
-        if (!ReadFileBytes(file_path, file_bytes)) return kMessageRefused;
-        message = html ? HtmlLayout(fields, file_bytes) : AttachmentLayout(fields, body, file_path, file_bytes);
+        foundation::WholeFile file = foundation::ReadWholeFile(file_path);
+        if (!file) return kMessageRefused;
+        message = html ? HtmlLayout(fields, file.bytes) : AttachmentLayout(fields, body, file_path, file.bytes);
     }
     if (!SendLine("MAIL FROM:<" + from + ">") || ReadReplyCode() != 250) return kEnvelopeRefused;
     if (!SendLine("RCPT TO:<" + to + ">")) return kEnvelopeRefused;

@@ -7,20 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_handle.h"
+
 namespace mail {
 
 inline constexpr int kMailinFileLimit = 999;
 
 class MailinFile {
 public:
-    MailinFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-    ~MailinFile();
-    MailinFile(MailinFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
-    MailinFile& operator=(MailinFile&&) = delete;
-    MailinFile(const MailinFile&) = delete;
+    MailinFile(platform::FileHandle file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
-    int fd() const { return fd_; }
     // Writes every byte at the current position and flushes them to the disk.
     bool WriteAll(std::string_view bytes);
     // The whole file from its start.
@@ -29,7 +26,7 @@ public:
     void Remove();
 
 private:
-    int fd_;
+    platform::FileHandle file_;  // the lock goes with it
     std::string name_;
 };
 
