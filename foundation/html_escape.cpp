@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace foundation {
+
 namespace {
 
 void AppendUtf8(std::uint32_t code, std::string& out) {
@@ -111,3 +113,5 @@ std::string DecodeHtml(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace foundation

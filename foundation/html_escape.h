@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
+
 // `& < > " '` as `&amp; &lt; &gt; &quot; &#39;`; every other byte stays, so the text is safe in element content
 // and in a double- or single-quoted attribute value.
 std::string EscapeHtml(std::string_view text);
@@ -12,3 +14,5 @@ std::string EscapeHtml(std::string_view text);
 // characters, numeric ones and `&nbsp;` as UTF-8. A reference that is unknown, lacks its ";" or names no
 // character (0, a surrogate, beyond U+10FFFF) stays as written.
 std::string DecodeHtml(std::string_view text);
+
+}  // namespace foundation

@@ -3,6 +3,8 @@
 
 #include "foundation/html_form_tags.h"
 
+namespace foundation {
+
 std::optional<std::string> ClearCheckedInputs(std::string_view page) {
     const std::size_t form = FindFormStart(page);
     if (form == std::string_view::npos) return std::nullopt;
@@ -38,3 +40,5 @@ std::optional<std::string> ClearSelectedOptions(std::string_view page) {
     }
     return result;
 }
+
+}  // namespace foundation

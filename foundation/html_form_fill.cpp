@@ -7,6 +7,8 @@
 #include "foundation/text_helpers.h"
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 namespace {
 
 // Where the tag's name attribute ends: the place for a new attribute right after it.
@@ -150,3 +152,5 @@ std::optional<std::string> FillFormFromRecord(std::string_view page, std::string
     }
     return result;
 }
+
+}  // namespace foundation

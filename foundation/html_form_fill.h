@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
+
 // The first option of the select text (from "<option" through its "</option>", or without that end tag up to
 // the next "<option" or "</select") whose text contains search, ASCII case ignored; none when no option does.
 std::optional<std::string> FindOptionContaining(std::string_view select, std::string_view search);
@@ -27,3 +29,5 @@ std::optional<std::string> SetFormFieldValue(std::string_view page, std::string_
 // A line whose first ":" comes before any space starts a field; other lines continue the value before them
 // and join it with CR LF. Control characters and TAB are dropped, and so is a space after a space.
 std::optional<std::string> FillFormFromRecord(std::string_view page, std::string_view record);
+
+}  // namespace foundation

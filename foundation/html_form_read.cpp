@@ -12,6 +12,8 @@
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 
+namespace foundation {
+
 namespace {
 
 std::tm LocalNow() {
@@ -131,3 +133,5 @@ std::optional<std::string> ExtractRecordFromFormHtml(std::string_view page, bool
     }
     return record;
 }
+
+}  // namespace foundation

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
+
 // One line per field of the form, in page order, values decoded from HTML; none without "<form". Comments
 // are skipped and fields without a name give no line.
 // - inputs: the value attribute; an empty "creation_date" or "creation_time" gets today's date (mm/dd/yyyy)
@@ -14,3 +16,5 @@
 // - selects: the text of the selected option, empty when none is. A first option whose text holds "Select"
 //   is a placeholder: chosen, it gives no line unless keep_placeholder is set.
 std::optional<std::string> ExtractRecordFromFormHtml(std::string_view page, bool keep_placeholder);
+
+}  // namespace foundation

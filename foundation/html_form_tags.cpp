@@ -8,6 +8,8 @@
 #include "foundation/text_helpers.h"
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -136,3 +138,5 @@ std::optional<SelectElement> ReadSelectElement(std::string_view page, HtmlTagSpa
 std::string OptionText(std::string_view page, const SelectOption& option) {
     return std::string(TrimBlanks(DecodeHtml(page.substr(option.tag_end, option.text_end - option.tag_end))));
 }
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
+
 struct HtmlTagSpan {
     std::size_t start = 0;  // its "<"
     std::size_t end = 0;    // one past its ">"
@@ -70,3 +72,5 @@ std::optional<SelectElement> ReadSelectElement(std::string_view page, HtmlTagSpa
 
 // The option's text up to the next "<", entities decoded, blanks trimmed at both ends.
 std::string OptionText(std::string_view page, const SelectOption& option);
+
+}  // namespace foundation

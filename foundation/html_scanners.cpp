@@ -4,9 +4,13 @@
 #include "foundation/text_helpers.h"
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::size_t SkipBlanks(std::string_view text, std::size_t i) {
     while (i < text.size() && IsBlank(text[i])) ++i;
@@ -117,3 +121,5 @@ void RemoveSubmitResetFileInputs(std::string& text) {
         from = start >= kOpen.size() - 1 ? start - (kOpen.size() - 1) : 0;
     }
 }
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
+
 // One attribute of a tag text, as offsets into that text.
 struct TagAttribute {
     std::size_t start = 0;        // its name's first byte
@@ -41,3 +43,5 @@ void RemoveHtmlComments(std::string& text);
 // Removes every "<input ...>" tag whose type contains "submit", "reset" or "file" (ASCII case ignored).
 // An "<input" without a closing ">" ends the scan.
 void RemoveSubmitResetFileInputs(std::string& text);
+
+}  // namespace foundation

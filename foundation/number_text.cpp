@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace foundation {
+
 namespace {
 
 // Exact decimal digits of |value| and how many of them stand before the point. A double's binary fraction
@@ -97,3 +99,5 @@ double ParseAmount(std::string_view text) {
     std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     return value;
 }
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 namespace {
 
 constexpr std::array<std::string_view, 9> kSuffixes = {"JR", "JR.", "SR", "SR.", "I", "II", "III", "IV", "V"};
@@ -87,3 +89,5 @@ std::string FormatNameLastFirst(std::string_view name) {
     if (!parts.middle.empty()) text += " " + parts.middle;
     return text;
 }
+
+}  // namespace foundation

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
+
 struct PersonName {
     std::string first;
     std::string middle;
@@ -22,3 +24,5 @@ PersonName SplitPersonName(std::string_view name);
 // Empty for an empty name; otherwise the last name, a blank and the suffix when there is one, a comma, then a
 // blank and the first name and a blank and the middle name when there are.
 std::string FormatNameLastFirst(std::string_view name);
+
+}  // namespace foundation

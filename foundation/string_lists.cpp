@@ -8,6 +8,8 @@
 
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 int AddStringIfAbsent(std::vector<std::string>& array, std::string_view text) {
     if (text.empty()) return -1;
     for (const std::string& s : array) {
@@ -26,9 +28,8 @@ int CExtStringArray::FindNoCase(std::string_view text) const {
 
 int CExtStringArray::AddString(std::string_view text) {
     if (sorted_) {
-        const auto greater = std::find_if(begin(), end(), [&](const std::string& s) {
-            return platform::CompareNoCase(s, text) > 0;
-        });
+        const auto greater =
+            std::find_if(begin(), end(), [&](const std::string& s) { return platform::CompareNoCase(s, text) > 0; });
         const auto index = greater - begin();
         insert(greater, std::string(text));
         return static_cast<int>(index);
@@ -115,3 +116,5 @@ bool CStrList::Load(std::string_view archive, std::size_t& position) {
     position = at;
     return true;
 }
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
+
 // Appends text unless it is empty or the array holds it already (ASCII case ignored). Its index, or -1.
 int AddStringIfAbsent(std::vector<std::string>& array, std::string_view text);
 
@@ -45,7 +47,7 @@ private:
 // come in only through AddStringIfAbsent.
 class CStringArrayNoDups {
 public:
-    int AddStringIfAbsent(std::string_view text) { return ::AddStringIfAbsent(strings_, text); }
+    int AddStringIfAbsent(std::string_view text) { return foundation::AddStringIfAbsent(strings_, text); }
 
     const std::vector<std::string>& Strings() const { return strings_; }
     std::size_t size() const { return strings_.size(); }
@@ -73,3 +75,5 @@ public:
     // past it. A damaged or truncated archive changes nothing, position included, and gives false.
     bool Load(std::string_view archive, std::size_t& position);
 };
+
+}  // namespace foundation

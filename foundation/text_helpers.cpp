@@ -5,6 +5,8 @@
 
 #include "platform/ascii_case.h"
 
+namespace foundation {
+
 namespace {
 
 // The text up to its first NUL.
@@ -88,9 +90,8 @@ std::size_t FindStringNoCase(std::string_view text, std::string_view search) {
     text = UpToNul(text);
     search = UpToNul(search);
     if (text.empty() || search.empty()) return std::string_view::npos;
-    const auto found = std::search(text.begin(), text.end(), search.begin(), search.end(), [](char a, char b) {
-        return platform::AsciiLower(a) == platform::AsciiLower(b);
-    });
+    const auto found = std::search(text.begin(), text.end(), search.begin(), search.end(),
+                                   [](char a, char b) { return platform::AsciiLower(a) == platform::AsciiLower(b); });
     return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
 }
 
@@ -156,3 +157,5 @@ std::size_t FindStringLoose(std::string_view text, std::string_view search) {
     }
     return std::string_view::npos;
 }
+
+}  // namespace foundation

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace foundation {
+
 // A reading position in a text. The text is not owned: it must outlive the cursor.
 struct TextCursor {
     std::size_t position = 0;
@@ -67,3 +69,5 @@ std::string_view TrimBlanks(std::string_view text);
 // skipped anywhere and spaces in search are skipped; the position of the text's byte that matched search's
 // first character. npos when either is empty (or search holds only spaces) or it does not occur.
 std::size_t FindStringLoose(std::string_view text, std::string_view search);
+
+}  // namespace foundation

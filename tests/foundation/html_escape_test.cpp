@@ -6,6 +6,8 @@
 
 #include "foundation/html_escape.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(EscapeHtml, EscapesMarkupAndBothQuotes) {

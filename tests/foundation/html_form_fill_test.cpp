@@ -9,6 +9,8 @@
 #include "foundation/html_form_fill.h"
 #include "foundation/text_helpers.h"
 
+using namespace foundation;
+
 namespace {
 
 // A select of 400 options, longer than the tag limit older versions of these pages had to respect.

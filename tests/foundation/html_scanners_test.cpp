@@ -6,6 +6,8 @@
 
 #include "foundation/html_scanners.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(GetAttributeValue, MatchesWholeAttributeNamesOutsideQuotes) {
@@ -23,13 +25,13 @@ TEST(GetAttributeValue, MatchesWholeAttributeNamesOutsideQuotes) {
         {"<INPUT TYPE=\"Submit\">", "Submit"},
         {"<input type=file>", "file"},
         {"<input checked type=checkbox>", "checkbox"},
-        {"<input type name=x>", ""},                      // "type" without "=" is no value
+        {"<input type name=x>", ""},  // "type" without "=" is no value
         {"<input\ttype\r\n=\n'radio'>", "radio"},
         {"<input type=>", ""},
         {"<input name='it''s' type=reset>", "reset"},
         {"<input value='a \"type=x\" b' type=text>", "text"},
         {"<input subtype=x>", ""},
-        {"<type name=x>", ""},                            // the element name is no attribute
+        {"<type name=x>", ""},  // the element name is no attribute
         {"", ""},
     };
     for (const auto& c : cases) {

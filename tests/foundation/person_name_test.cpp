@@ -6,6 +6,8 @@
 
 #include "foundation/person_name.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(FormatNameLastFirst, OneToFourWords) {
@@ -18,11 +20,11 @@ TEST(FormatNameLastFirst, OneToFourWords) {
         {"John Smith JR", "Smith JR, John"},
         {"John Smith jr.", "Smith jr., John"},
         {"Smith", "Smith,"},
-        {"John  Smith", "Smith, John"},          // two blanks: an empty middle word
+        {"John  Smith", "Smith, John"},  // two blanks: an empty middle word
         {"", ""},
         {"John Q Smith Sr", "Smith Sr, John Q"},
         {"Mary Ann de Cruz", "de Cruz, Mary Ann"},  // four words: the last is the suffix
-        {"John Smith ", "Smith , John"},          // a blank at the end stays with the last word
+        {"John Smith ", "Smith , John"},            // a blank at the end stays with the last word
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatNameLastFirst(c.name), c.text) << c.name;

@@ -6,6 +6,8 @@
 
 #include "foundation/string_lists.h"
 
+using namespace foundation;
+
 namespace {
 
 using Strings = std::vector<std::string>;

@@ -6,6 +6,8 @@
 
 #include "foundation/text_helpers.h"
 
+using namespace foundation;
+
 namespace {
 
 std::vector<std::string> AllLines(std::string_view text) {
@@ -76,9 +78,9 @@ TEST(GetNthField, EveryTabCrAndLfEndsAField) {
         std::string field;
     };
     const std::vector<Case> cases = {
-        {"a\r\nb", 0, "a"}, {"a\r\nb", 1, ""},          {"a\r\nb", 2, "b"},   {"a\r\nb", 5, ""},
-        {"x\ty\tz\t", 2, "z"}, {"x\ty\tz\t", 3, ""},    {"x\ty\tz\t", 4, ""}, {"", 0, ""},
-        {"\tb", 0, ""},     {"only", 0, "only"},         {"only", 1, ""},
+        {"a\r\nb", 0, "a"},    {"a\r\nb", 1, ""},    {"a\r\nb", 2, "b"},   {"a\r\nb", 5, ""},
+        {"x\ty\tz\t", 2, "z"}, {"x\ty\tz\t", 3, ""}, {"x\ty\tz\t", 4, ""}, {"", 0, ""},
+        {"\tb", 0, ""},        {"only", 0, "only"},  {"only", 1, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetNthField(c.n, c.text), c.field) << "n=" << c.n << " in " << c.text;
@@ -149,11 +151,11 @@ TEST(ReplaceAllOccurrences, OnePassNeverLoops) {
         std::string text, search, replacement, result;
     };
     const std::vector<Case> cases = {
-        {"a-b-c", "-", "--", "a--b--c"},   // the replacement holds the search string
+        {"a-b-c", "-", "--", "a--b--c"},  // the replacement holds the search string
         {"a-b-c", "-", "-", "a-b-c"},
         {"xx", "x", "", ""},
         {"[name] and [name]", "[name]", "Ann", "Ann and Ann"},
-        {"aaa", "aa", "b", "ba"},          // left to right, no overlaps
+        {"aaa", "aa", "b", "ba"},  // left to right, no overlaps
         {"abc", "", "x", "abc"},
         {"abc", "z", "x", "abc"},
         {"", "a", "b", ""},

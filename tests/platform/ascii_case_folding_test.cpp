@@ -23,8 +23,8 @@ TEST(AsciiCaseFolding, CompareOrdersFoldedUnsignedBytes) {
         int sign;
     };
     const std::vector<Case> cases = {
-        {"abc", "ABD", -1}, {"B", "a", 1}, {"a", "A", 0}, {"", "", 0}, {"a", "", 1},
-        {"_", "a", -1},     // '_' (95) sorts before the folded letters, as on NTFS
+        {"abc", "ABD", -1},    {"B", "a", 1},     {"a", "A", 0}, {"", "", 0},
+        {"a", "", 1},          {"_", "a", -1},  // '_' (95) sorts before the folded letters, as on NTFS
         {"z", "\xC3\xA9", -1}, {"ab", "abc", -1},
     };
     for (const auto& c : cases) {
