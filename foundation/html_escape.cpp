@@ -61,12 +61,23 @@ std::string EscapeHtml(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -76,8 +87,8 @@ std::string DecodeHtml(std::string_view text) {
     struct Named {
         std::string_view name, text;
     };
-    static constexpr Named kNamed[] = {{"amp", "&"},   {"lt", "<"},     {"gt", ">"},
-                                       {"quot", "\""}, {"apos", "'"},   {"nbsp", "\xC2\xA0"}};
+    static constexpr Named kNamed[] = {{"amp", "&"},   {"lt", "<"},   {"gt", ">"},
+                                       {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;

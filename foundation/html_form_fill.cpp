@@ -76,7 +76,9 @@ std::optional<std::string> SelectOptionOf(std::string_view page, HtmlTagSpan ope
                        "<OPTION selected value=\"" + escaped + "\">" + escaped + "</OPTION>");
 }
 
-bool IsControl(unsigned char c) { return c < 32; }
+bool IsControl(unsigned char c) {
+    return c < 32;
+}
 
 // Appends the line's characters to value: control characters and TAB dropped, a space after a space dropped.
 void AppendFiltered(std::string_view line, std::string& value) {

@@ -12,7 +12,9 @@ namespace foundation {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && platform::EqualsNoCase(text.substr(0, prefix.size()), prefix);
@@ -47,15 +49,16 @@ std::optional<HtmlTagSpan> FindNextTag(std::string_view page, std::string_view e
     return HtmlTagSpan{start, close + 1};
 }
 
-std::size_t FindFormStart(std::string_view page) { return FindStringNoCase(page, "<form"); }
+std::size_t FindFormStart(std::string_view page) {
+    return FindStringNoCase(page, "<form");
+}
 
 std::optional<FieldTag> FindNextFieldTag(std::string_view page, std::size_t from) {
     static constexpr struct {
         std::string_view element;
         FieldTagKind kind;
-    } kFields[] = {{"<input", FieldTagKind::Input},
-                   {"<textarea", FieldTagKind::TextArea},
-                   {"<select", FieldTagKind::Select}};
+    } kFields[] = {
+        {"<input", FieldTagKind::Input}, {"<textarea", FieldTagKind::TextArea}, {"<select", FieldTagKind::Select}};
     for (std::size_t at = page.find('<', from); at != std::string_view::npos; at = page.find('<', at + 1)) {
         for (const auto& field : kFields) {
             if (!TagIs(page.substr(at), field.element)) continue;
@@ -86,7 +89,9 @@ bool IsChoiceInput(std::string_view tag) {
            FindStringNoCase(type, "radio") != std::string_view::npos;
 }
 
-bool HasAttribute(std::string_view tag, std::string_view name) { return FindTagAttribute(tag, name).has_value(); }
+bool HasAttribute(std::string_view tag, std::string_view name) {
+    return FindTagAttribute(tag, name).has_value();
+}
 
 bool RemoveAttribute(std::string& tag, std::string_view name) {
     bool removed = false;

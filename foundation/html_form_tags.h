@@ -57,9 +57,9 @@ struct SelectOption {
 };
 
 struct SelectElement {
-    HtmlTagSpan open;          // the "<select ...>" tag
-    std::size_t close = 0;     // its "</select"
-    std::size_t end = 0;       // one past the ">" of "</select>"
+    HtmlTagSpan open;       // the "<select ...>" tag
+    std::size_t close = 0;  // its "</select"
+    std::size_t end = 0;    // one past the ">" of "</select>"
     std::vector<SelectOption> options;
 };
 

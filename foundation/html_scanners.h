@@ -15,8 +15,8 @@ struct TagAttribute {
     std::size_t name_end = 0;     // one past its name
     std::size_t value_start = 0;  // its value, without quotes (value_start == value_end when it has none)
     std::size_t value_end = 0;
-    std::size_t end = 0;          // one past the attribute, closing quote included
-    bool has_value = false;       // "=" followed it
+    std::size_t end = 0;     // one past the attribute, closing quote included
+    bool has_value = false;  // "=" followed it
     std::string_view name;
     std::string_view value;
 };

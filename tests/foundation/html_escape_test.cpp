@@ -22,13 +22,15 @@ TEST(DecodeHtml, DecodesKnownReferencesAndKeepsTheRest) {
     };
     const std::vector<Case> cases = {
         {"&amp;&lt;&gt;&quot;&#39;&apos;", "&<>\"''"},
-        {"a&nbsp;b", "a\xC2\xA0" "b"},
+        {"a&nbsp;b",
+         "a\xC2\xA0"
+         "b"},
         {"&#65;&#x42;&#X43;", "ABC"},
         {"&#233;&#x20AC;&#128512;", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"&amp;amp;", "&amp;"},
-        {"R&D", "R&D"},                         // no ";"
-        {"a & b; c", "a & b; c"},               // the ";" belongs to no reference
-        {"&copy;", "&copy;"},                   // unknown name
+        {"R&D", "R&D"},            // no ";"
+        {"a & b; c", "a & b; c"},  // the ";" belongs to no reference
+        {"&copy;", "&copy;"},      // unknown name
         {"&#0;&#xD800;&#x110000;&#;&#x;&#12a;", "&#0;&#xD800;&#x110000;&#;&#x;&#12a;"},
         {"&AMP;", "&AMP;"},
         {"&", "&"},
@@ -38,8 +40,10 @@ TEST(DecodeHtml, DecodesKnownReferencesAndKeepsTheRest) {
 }
 
 TEST(DecodeHtml, UndoesEscapeHtml) {
-    for (const std::string value :
-         {"A&B \"q\" <x>", "it's", "a > b", "&amp;", "&#65;", "Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez", "=1+1", ""}) {
+    for (const std::string value : {"A&B \"q\" <x>", "it's", "a > b", "&amp;", "&#65;",
+                                    "Jos\xC3\xA9 N\xC3\xBA\xC3\xB1"
+                                    "ez",
+                                    "=1+1", ""}) {
         EXPECT_EQ(DecodeHtml(EscapeHtml(value)), value);
     }
 }

@@ -31,15 +31,14 @@ TEST(SetFormFieldValue, SetsEachKindOfField) {
     const std::vector<Case> cases = {
         {R"(<input type="text" name="City" value="x">)", "City", "Boston",
          R"(<input type="text" name="City" value="Boston" value="x">)"},
-        {R"(<input type="radio" name="colour" value="red"><input type="radio" name="colour" value="blue">)",
-         "colour", "blue",
+        {R"(<input type="radio" name="colour" value="red"><input type="radio" name="colour" value="blue">)", "colour",
+         "blue",
          R"(<input type="radio" name="colour" value="red"><input type="radio" name="colour" checked value="blue">)"},
         // The value 1 is not the option 10.
         {R"(<select name="Size"><option value="10">10</option><option value="1">1</option></select>)", "Size", "1",
          R"(<select name="Size"><option value="10">10</option><OPTION selected value="1">1</OPTION></select>)"},
         // Found by the option's text.
-        {R"(<select name="S"><option value="s">Small</option><option value="l">Large</option></select>)", "S",
-         "Large",
+        {R"(<select name="S"><option value="s">Small</option><option value="l">Large</option></select>)", "S", "Large",
          R"(<select name="S"><option value="s">Small</option><OPTION selected value="Large">Large</OPTION></select>)"},
         // Options without their end tag.
         {R"(<select name="c"><option>Red<option>Blue</select>)", "c", "Blue",
@@ -48,7 +47,8 @@ TEST(SetFormFieldValue, SetsEachKindOfField) {
         {R"(<select name="p"><option>Basic plan</option><option>Gold plan</option></select>)", "p", "gold",
          R"(<select name="p"><option>Basic plan</option><OPTION selected value="gold">gold</OPTION></select>)"},
         // A name is matched whole.
-        {"<input name=phone2><input name=phone>", "phone", "555", "<input name=phone2><input name=phone value=\"555\">"},
+        {"<input name=phone2><input name=phone>", "phone", "555",
+         "<input name=phone2><input name=phone value=\"555\">"},
         {"<input name=phone>", "PHONE", "555", "<input name=phone value=\"555\">"},
         {"<input value=\"name=phone\" name=x><input name='phone'/>", "phone", "1",
          "<input value=\"name=phone\" name=x><input name='phone' value=\"1\"/>"},
@@ -61,12 +61,12 @@ TEST(SetFormFieldValue, SetsEachKindOfField) {
          R"(<input type="checkbox" name="c" checked value="R&amp;D">)"},
         {R"(<textarea name="Comments"></textarea>)", "Comments", "</textarea><b>",
          R"(<textarea name="Comments">&lt;/textarea&gt;&lt;b&gt;</textarea>)"},
-        {R"(<textarea name="Comments">old</textarea>)", "Comments", "new", R"(<textarea name="Comments">newold</textarea>)"},
+        {R"(<textarea name="Comments">old</textarea>)", "Comments", "new",
+         R"(<textarea name="Comments">newold</textarea>)"},
         // Escaped values cannot leave their attribute.
         {R"(<input type="text" name="Name">)", "Name", "x\" onfocus=\"alert(1)",
          R"x(<input type="text" name="Name" value="x&quot; onfocus=&quot;alert(1)">)x"},
-        {R"(<select name="s"><option>a</option></select>)", "s", "x onfocus=y",
-         std::nullopt},
+        {R"(<select name="s"><option>a</option></select>)", "s", "x onfocus=y", std::nullopt},
         {R"(<input type="text" name="Name">)", "", "x", std::nullopt},
         {R"(<input type="text" name="Name">)", "Missing", "x", std::nullopt},
         {R"(<select name="s"><option>a</option></select>)", "s", "b", std::nullopt},
@@ -137,8 +137,9 @@ TEST(ClearChoices, RemovesOnlyTheAttributes) {
                                  "<input type=text name=t checked><input type=Radio name=s checked/></form>"),
               "<input type=radio name=r checked><form><input type=radio name=r>"
               "<input type=text name=t checked><input type=Radio name=s/></form>");
-    EXPECT_EQ(ClearSelectedOptions(R"(<form><select name="s"><option selected>Nothing selected</option></select></form>)"),
-              R"(<form><select name="s"><option>Nothing selected</option></select></form>)");
+    EXPECT_EQ(
+        ClearSelectedOptions(R"(<form><select name="s"><option selected>Nothing selected</option></select></form>)"),
+        R"(<form><select name="s"><option>Nothing selected</option></select></form>)");
     EXPECT_EQ(ClearSelectedOptions("<form><select name=a><option>x<option selected=\"selected\">y</select>"
                                    "<select name=b><option SELECTED value=\" selected\">z</option></select></form>"),
               "<form><select name=a><option>x<option>y</select>"
