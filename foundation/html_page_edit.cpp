@@ -5,6 +5,7 @@
 #include "foundation/html_form_tags.h"
 #include "foundation/html_scanners.h"
 #include "foundation/text_helpers.h"
+#include "foundation/whole_file.h"
 #include "platform/ascii_case.h"
 
 namespace foundation {
@@ -56,6 +57,13 @@ std::optional<std::string> ReplaceSelectOptions(std::string_view page, std::stri
     return result;
 }
 
+int ReplaceSelectOptionsInFile(std::string_view page_path, std::string_view select_name, std::string_view list) {
+    const WholeFile file = ReadWholeFile(page_path);
+    if (!file.ok()) return 0;
+    const auto page = ReplaceSelectOptions(file.bytes, select_name, list);
+    return page && WriteStringToFile(*page, page_path) ? 1 : 0;
+}
+
 std::string TrimFormPageText(bool form_only, std::string_view page) {
     std::string result(page);
     if (form_only) {
@@ -71,6 +79,11 @@ std::string TrimFormPageText(bool form_only, std::string_view page) {
     }
     RemoveSubmitResetFileInputs(result);
     return result;
+}
+
+bool TrimFormPageFile(bool form_only, std::string_view page_path) {
+    const WholeFile file = ReadWholeFile(page_path);
+    return file.ok() && WriteStringToFile(TrimFormPageText(form_only, file.bytes), page_path);
 }
 
 }  // namespace foundation

@@ -21,8 +21,15 @@ std::string BuildSelectOptions(std::string_view list);
 std::optional<std::string> ReplaceSelectOptions(std::string_view page, std::string_view select_name,
                                                 std::string_view list);
 
+// ReplaceSelectOptions on the page file, written back whole: 1, or 0 when the file cannot be read or written
+// or has no "<form" (the file is then left as it was).
+int ReplaceSelectOptionsInFile(std::string_view page_path, std::string_view select_name, std::string_view list);
+
 // With form_only, only the form: the text from "<form" up to its "</form" in a page of its own; a page without
 // "<form" stays whole. Then without submit, reset and file inputs.
 std::string TrimFormPageText(bool form_only, std::string_view page);
+
+// TrimFormPageText on the page file, written back whole. False when it cannot be read or written.
+bool TrimFormPageFile(bool form_only, std::string_view page_path);
 
 }  // namespace foundation

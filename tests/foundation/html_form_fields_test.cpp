@@ -1,11 +1,13 @@
 // Field lists of form pages and the page conversions of form maintenance.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/html_form_fields.h"
 #include "foundation/html_page_edit.h"
+#include "tests/support/temp_folder.h"
 
 using namespace foundation;
 
@@ -92,6 +94,42 @@ TEST(TrimFormPageText, KeepsTheFormAndDropsItsButtons) {
               "<html>\r\n<body>\r\n<form a=1><input type=text name=n>\r\n</form>\r\n</body>\r\n</html>\r\n");
     EXPECT_EQ(TrimFormPageText(false, page), "<p>x</p><form a=1><input type=text name=n></form><p>y</p>");
     EXPECT_EQ(TrimFormPageText(true, "<p>no form</p><input type=reset>"), "<p>no form</p>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplaceSelectOptionsInFile, RewritesOnlyAFormPage) {
+    test_support::TempFolder folder;
+    const auto page = folder / "branches.htm";
+    test_support::WriteFileBytes(page, "<!-- c --><form><select name=\"b\"><option>Old</option></select></form>");
+    EXPECT_EQ(ReplaceSelectOptionsInFile(page.string(), "B", "North\t"), 1);
+    EXPECT_EQ(test_support::ReadFileBytes(page),
+              "<form><select name=\"b\">\r\n\t<option>Select</option>\r\n\t<option>North</option>\r\n</select></form>");
+
+    const auto plain = folder / "plain.htm";
+    test_support::WriteFileBytes(plain, "<!-- c --><select name=\"b\"></select>");
+    EXPECT_EQ(ReplaceSelectOptionsInFile(plain.string(), "b", "North\t"), 0);
+    EXPECT_EQ(test_support::ReadFileBytes(plain), "<!-- c --><select name=\"b\"></select>");
+
+    EXPECT_EQ(ReplaceSelectOptionsInFile((folder / "missing.htm").string(), "b", "North\t"), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.htm"));
+}
+
+TEST(TrimFormPageFile, WritesTheTrimmedPageBack) {
+    test_support::TempFolder folder;
+    const auto page = folder / "p.htm";
+    const std::string text = "<p>x</p><form a=1><input type=text name=n><input type=submit></form><p>y</p>";
+    test_support::WriteFileBytes(page, text);
+    EXPECT_TRUE(TrimFormPageFile(false, page.string()));
+    EXPECT_EQ(test_support::ReadFileBytes(page), "<p>x</p><form a=1><input type=text name=n></form><p>y</p>");
+    test_support::WriteFileBytes(page, text);
+    EXPECT_TRUE(TrimFormPageFile(true, page.string()));
+    EXPECT_EQ(test_support::ReadFileBytes(page),
+              "<html>\r\n<body>\r\n<form a=1><input type=text name=n>\r\n</form>\r\n</body>\r\n</html>\r\n");
+    EXPECT_FALSE(TrimFormPageFile(true, (folder / "missing.htm").string()));
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.htm"));
 }
 
 }  // namespace
