@@ -1,6 +1,7 @@
 // Listing the fields of a form page: their names and kinds, in page order.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,14 @@ bool FormHasCaptchaField(std::string_view page);
 // The field names of the first page less, for each field of the second page, the first equal name (ASCII case
 // ignored): the fields a new version of a page would lose.
 std::vector<std::string> GetFieldsMissingFromSecond(std::string_view first, std::string_view second);
+
+// ListFormFields of a form's page: for "PAYPAL_TRANSACTION" the built-in PayPal page, else the page file the
+// catalogue names for the form. False when the form or its page is unknown or the page has no "<form".
+bool GetFormFieldNamesAndTypes(std::string_view form_name, std::vector<std::string>& names,
+                               std::vector<std::string>& kinds);
+
+// The field text of a form's field chooser: one "name: " line (CR LF ended) per field of GetFormFieldNamesAndTypes,
+// in page order; none when the form has no fields to list.
+std::optional<std::string> FormFieldTextOf(std::string_view form_name);
 
 }  // namespace foundation

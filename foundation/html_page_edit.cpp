@@ -1,6 +1,7 @@
 // Attribute, select-option and trimming conversions of form pages.
 #include "foundation/html_page_edit.h"
 
+#include "foundation/form_page_lookup.h"
 #include "foundation/html_escape.h"
 #include "foundation/html_form_tags.h"
 #include "foundation/html_scanners.h"
@@ -84,6 +85,11 @@ std::string TrimFormPageText(bool form_only, std::string_view page) {
 bool TrimFormPageFile(bool form_only, std::string_view page_path) {
     const WholeFile file = ReadWholeFile(page_path);
     return file.ok() && WriteStringToFile(TrimFormPageText(form_only, file.bytes), page_path);
+}
+
+bool TrimFormPage(std::string_view page_path, std::string_view file_name) {
+    const auto form = LookUpFormPage(file_name.substr(0, file_name.find('.')));
+    return TrimFormPageFile(form && form->show_only_form, page_path);
 }
 
 }  // namespace foundation

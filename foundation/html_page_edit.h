@@ -32,4 +32,8 @@ std::string TrimFormPageText(bool form_only, std::string_view page);
 // TrimFormPageText on the page file, written back whole. False when it cannot be read or written.
 bool TrimFormPageFile(bool form_only, std::string_view page_path);
 
+// TrimFormPageFile of the page file, trimmed to the form when the form named by the file name up to its first
+// point shows only its form; a form the catalogue does not know keeps its whole page.
+bool TrimFormPage(std::string_view page_path, std::string_view file_name);
+
 }  // namespace foundation
