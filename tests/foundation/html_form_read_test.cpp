@@ -1,8 +1,6 @@
 // Reading filled and served form pages back into record text.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,26 +8,14 @@
 #include "foundation/html_form_fill.h"
 #include "foundation/html_form_read.h"
 #include "platform/clock.h"
+#include "tests/support/local_time_clock.h"
 
 using namespace foundation;
 
 namespace {
 
-// A fake clock standing at the given local time.
-platform::FakeClock ClockAt(int month, int day, int year, int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return platform::FakeClock(std::chrono::system_clock::from_time_t(std::mktime(&local)));
-}
-
 TEST(ExtractRecordFromFormHtml, ReadsEachKindOfField) {
-    platform::FakeClock clock = ClockAt(3, 15, 2011, 9, 5, 7);
+    platform::FakeClock clock = test_support::ClockAtLocalTime(3, 15, 2011, 9, 5, 7);
     platform::ScopedClock scoped(clock);
     struct Case {
         std::string page;

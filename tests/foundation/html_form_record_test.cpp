@@ -1,8 +1,6 @@
 // Records normalised through their form page and rendered into it, from page files.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "foundation/html_form_record.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
+#include "tests/support/local_time_clock.h"
 #include "tests/support/temp_folder.h"
 
 using namespace foundation;
@@ -18,20 +17,8 @@ namespace {
 
 const std::string kRoundTripPage = LEDGERWELL_SOURCE_DIR "/tests/foundation/data/round_trip_form.htm";
 
-platform::FakeClock ClockAt(int month, int day, int year, int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return platform::FakeClock(std::chrono::system_clock::from_time_t(std::mktime(&local)));
-}
-
 TEST(NormalizeRecordWithForm, KeepsTheFormsFieldsInPageOrder) {
-    platform::FakeClock clock = ClockAt(3, 15, 2011, 9, 5, 7);
+    platform::FakeClock clock = test_support::ClockAtLocalTime(3, 15, 2011, 9, 5, 7);
     platform::ScopedClock scoped(clock);
     const std::string record =
         "Name: Ann \"Bo\" <Lee> & Jos\xC3\xA9\r\nSize: 1\r\ncolour: blue\r\nPlan: Selected plan\r\n"
