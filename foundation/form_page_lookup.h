@@ -9,7 +9,6 @@
 
 namespace foundation {
 
-inline constexpr std::string_view kPayPalTransactionForm = "PAYPAL_TRANSACTION";
 
 struct FormPageInfo {
     std::string page_path;        // the form's page file, relative to the program folder
