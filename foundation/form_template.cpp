@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/form_name.h"
+#include "foundation/sealed_password.h"
 #include "foundation/text_helpers.h"
 #include "foundation/whole_file.h"
 
@@ -85,7 +86,7 @@ void CHtmlFormTemplate::LoadConfig(std::string_view text) {
     ftp_server = lines[18];
     site_root = lines[19];
     ftp_user = lines[20];
-    ftp_password = lines[21];
+    ftp_password = UnsealPassword(lines[21]);
     opt_in_policy = lines[22];
     opt_in_check_field = lines[23];
     round_robin = FlagOf(lines[24]);
@@ -125,7 +126,7 @@ std::string CHtmlFormTemplate::BuildConfigText() const {
     AppendLine(out, ftp_server);
     AppendLine(out, site_root);
     AppendLine(out, ftp_user);
-    AppendLine(out, ftp_password);
+    AppendLine(out, SealPassword(ftp_password));
     AppendLine(out, opt_in_policy);
     AppendLine(out, opt_in_check_field);
     AppendLine(out, round_robin);

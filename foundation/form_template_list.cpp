@@ -5,9 +5,8 @@
 
 #include "foundation/field_line.h"
 #include "foundation/form_name.h"
-#include "platform/ascii_case.h"
-#include "foundation/folder_files.h"
 #include "foundation/whole_file.h"
+#include "platform/ascii_case.h"
 #include "platform/folders.h"
 #include "platform/message_sink.h"
 #include "platform/path_names.h"
@@ -87,31 +86,10 @@ bool CHtmlFormTemplateList::AnyUsesNewFileList() const {
     return std::any_of(forms_.begin(), forms_.end(), [](const auto& form) { return form->new_file_list; });
 }
 
-namespace {
-
-constexpr std::string_view kConfigFolder = "Config";
-constexpr std::string_view kPageFolder = "srchtm";
-
-// The names of the plain files of a folder matching a pattern, in listing order; none when it cannot be read.
-std::vector<std::string> FileNames(std::string_view folder, std::string_view pattern) {
-    std::vector<platform::FolderEntry> entries;
-    platform::ListFolder(folder, pattern, entries);
-    std::vector<std::string> names;
-    for (const auto& entry : entries) {
-        if (!entry.is_folder) names.push_back(entry.name);
-    }
-    return names;
-}
-
-}  // namespace
-
 std::unique_ptr<CHtmlFormTemplate> CLoadHtmlFormTemplate::GetNextTemplate() {
-    if (!configs_listed_) {
-        configs_ = FileNames(kConfigFolder, "*.txt");
-        configs_listed_ = true;
-    }
-    while (next_config_ < configs_.size()) {
-        const std::string path = platform::ToPlatformPath(std::string(kConfigFolder) + "\\" + configs_[next_config_++]);
+    std::string stored_path;
+    while (configs_.GetNextPath(stored_path)) {
+        const std::string path = platform::ToPlatformPath(stored_path);
         const WholeFile file = ReadWholeFile(path);
         // Without a template, every mail of the form would later be taken for an unknown form: say so.
         if (!file.ok()) {
@@ -131,24 +109,21 @@ std::unique_ptr<CHtmlFormTemplate> CLoadHtmlFormTemplate::GetNextTemplate() {
 }
 
 bool CLoadHtmlFormTemplate::GetFirstFormName(std::string& form_name) {
-    names_.clear();
-    next_name_ = 0;
-    std::vector<std::string> files = FileNames(kConfigFolder, "*.txt");
-    if (files.empty()) files = FileNames(kPageFolder, "*.*");
-    for (const std::string& file : files) {
-        std::string title = GetFileTitleOfPath(file);
-        if (IsValidFormName(title)) names_.push_back(std::move(title));
+    names_.Reset("Config", "*.txt", CGetNextFile::Mode::Files);
+    if (names_.Count() == 0) {
+        names_.Reset("srchtm", "*.*", CGetNextFile::Mode::Files);
+    } else {
+        names_.Reset("Config", "*.txt", CGetNextFile::Mode::Files);
     }
     return GetNextFormName(form_name);
 }
 
 bool CLoadHtmlFormTemplate::GetNextFormName(std::string& form_name) {
-    if (next_name_ >= names_.size()) {
-        form_name.clear();
-        return false;
+    while (names_.GetNextTitle(form_name)) {
+        if (IsValidFormName(form_name)) return true;
     }
-    form_name = names_[next_name_++];
-    return true;
+    form_name.clear();
+    return false;
 }
 
 int LoadFormCatalogue(CHtmlFormTemplateList& list) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/form_template.h"
+#include "foundation/get_next_file.h"
 
 namespace foundation {
 
@@ -73,11 +74,8 @@ public:
     bool GetNextFormName(std::string& form_name);
 
 private:
-    std::vector<std::string> configs_;
-    std::size_t next_config_ = 0;
-    bool configs_listed_ = false;
-    std::vector<std::string> names_;
-    std::size_t next_name_ = 0;
+    CGetNextFile configs_{"Config", "*.txt"};
+    CGetNextFile names_;
 };
 
 // Adds every template of the program folder to the list; the number added.

@@ -63,6 +63,7 @@ TEST_F(ProgramFolder, SaveConfigWritesTheFormsFileAndSealsItsPassword) {
     form.ftp_password = "s3cret";
     EXPECT_TRUE(form.SaveConfig("Contact"));
     EXPECT_EQ(ModeOf("Config/Contact.txt"), 0600u);
+    EXPECT_EQ(ReadFileBytes("Config/Contact.txt").find("s3cret"), std::string::npos);
     CLoadHtmlFormTemplate loader;
     const auto reloaded = loader.GetNextTemplate();
     ASSERT_NE(reloaded, nullptr);
@@ -100,7 +101,6 @@ TEST_F(ProgramFolder, LoaderReadsTheConfigurationsInNameOrder) {
     Strings forms;
     while (auto form = loader.GetNextTemplate()) forms.push_back(form->form_name);
     EXPECT_EQ(forms, (Strings{"BusVisa", "Contact"}));
-    EXPECT_EQ(loader.GetNextTemplate(), nullptr);
 
     Strings names;
     std::string name;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/company_data.h"
 #include "foundation/form_name.h"
 #include "foundation/form_template_list.h"
 #include "tests/support/current_folder.h"
@@ -142,6 +143,15 @@ TEST_F(Catalogue, LookupsByNameField) {
     CHtmlFormTemplateList one;
     one.Add(Form("Contact", "Contact_Name"));
     for (const char* text : {"", "Last_Name: Lee", "anything"}) EXPECT_EQ(one.GetKeyFieldForText(text), "Contact_Name");
+}
+
+TEST_F(Catalogue, HandlerUrlPrefersTheFormsOwnSite) {
+    CCompanyData company;  // no "company.txt" here
+    company.info.https_web_site = "https://secure.acme.example";
+    EXPECT_EQ(company.GetFormHandlerUrl(list_, "Contact"), "https://forms.example/form.php");
+    EXPECT_EQ(company.GetFormHandlerUrl(list_, "contact"), "https://forms.example/form.php");
+    EXPECT_EQ(company.GetFormHandlerUrl(list_, "EmplApp1"), "https://secure.acme.example/form.php");
+    EXPECT_EQ(company.GetFormHandlerUrl(list_, "Unknown"), "https://secure.acme.example/form.php");
 }
 
 }  // namespace

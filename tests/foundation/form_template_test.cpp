@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/form_template.h"
+#include "foundation/sealed_password.h"
 #include "foundation/text_helpers.h"
 
 using namespace foundation;
@@ -133,6 +134,33 @@ TEST(CHtmlFormTemplate, LineBreaksInsideATextBecomeBlanks) {
     EXPECT_EQ(reloaded.export_folder, "exp  ort");
     EXPECT_EQ(reloaded.second_name_field, "a b");
     EXPECT_TRUE(reloaded.do_not_publish);
+}
+
+TEST(CHtmlFormTemplate, FtpPasswordIsWrittenSealedAndOldClearValuesStillLoad) {
+    std::string text = kFullConfig;
+    ReplaceFirstOccurrence(text, "webuser\r\ns3cret\r\n", "webuser\r\n\r\n");
+    CHtmlFormTemplate form;
+    form.LoadConfig(text);
+    EXPECT_EQ(form.ftp_password, "s3cret");
+
+    const std::string saved = form.BuildConfigText();
+    const std::string line22 = Lines(saved)[21];
+    EXPECT_TRUE(line22.starts_with("{BF}")) << line22;
+    EXPECT_EQ(saved.find("s3cret"), std::string::npos);
+    CHtmlFormTemplate reloaded;
+    reloaded.LoadConfig(saved);
+    EXPECT_EQ(reloaded.ftp_password, "s3cret");
+
+    // Texts that only look sealed are old clear passwords, kept as they stand.
+    const std::string sealed = SealPassword("pw");
+    for (const std::string& clear : {std::string("{BF}not base64!"), std::string("{BF}"), std::string("{BF}QUJD"),
+                                     sealed + "QUJD", "{BF}" + sealed.substr(4, 8)}) {
+        EXPECT_EQ(UnsealPassword(clear), clear);
+    }
+    EXPECT_EQ(UnsealPassword(sealed), "pw");
+    EXPECT_EQ(SealPassword(""), "");
+    // A password as long as whole cipher blocks still ends in its NUL block.
+    EXPECT_EQ(UnsealPassword(SealPassword("12345678")), "12345678");
 }
 
 }  // namespace
