@@ -11,7 +11,9 @@ namespace foundation {
 
 namespace {
 
-bool FitsTheFile(std::string_view name) { return name.find_first_of("\t\r\n") == std::string_view::npos; }
+bool FitsTheFile(std::string_view name) {
+    return name.find_first_of("\t\r\n") == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -71,7 +73,9 @@ std::string CFormGroupList::BuildText() const {
 void CFormGroupList::LoadText(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     std::size_t position = 0;
-    const auto at_line_end = [&] { return position < text.size() && (text[position] == '\r' || text[position] == '\n'); };
+    const auto at_line_end = [&] {
+        return position < text.size() && (text[position] == '\r' || text[position] == '\n');
+    };
     // A field runs up to the next TAB (stepped over), a line end or the end of the text.
     const auto read_field = [&] {
         const std::size_t end = std::min(text.find_first_of("\t\r\n", position), text.size());
@@ -100,6 +104,8 @@ bool CFormGroupList::Load() {
     return true;
 }
 
-bool CFormGroupList::Save() const { return WriteStringToFile(BuildText(), kFileName); }
+bool CFormGroupList::Save() const {
+    return WriteStringToFile(BuildText(), kFileName);
+}
 
 }  // namespace foundation

@@ -37,7 +37,7 @@ void CHtmlFileNewList::Add(std::string_view form_name, unsigned command_id) {
 
 bool CHtmlFileNewList::GetNameByCommandId(unsigned command_id, std::string& form_name) const {
     const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                     [&](const Entry& entry) { return entry.command_id == command_id; });
+                                    [&](const Entry& entry) { return entry.command_id == command_id; });
     form_name = found != entries_.end() ? found->form_name : std::string();
     return found != entries_.end();
 }

@@ -59,8 +59,8 @@ private:
 // The record keys of the open documents, compared exactly. Each call takes a key or a whole request.
 class COpenHtmlFileList {
 public:
-    void Add(std::string_view key_or_request);  // an empty key adds nothing
-    bool Remove(std::string_view key_or_request);  // the first equal key
+    void Add(std::string_view key_or_request);             // an empty key adds nothing
+    bool Remove(std::string_view key_or_request);          // the first equal key
     bool Contains(std::string_view key_or_request) const;  // false for an empty key
     std::size_t size() const { return keys_.size(); }
 

@@ -13,10 +13,16 @@ bool IsValidFormName(std::string_view name) {
     return true;
 }
 
-std::string FormConfigPath(std::string_view form_name) { return "Config\\" + std::string(form_name) + ".txt"; }
+std::string FormConfigPath(std::string_view form_name) {
+    return "Config\\" + std::string(form_name) + ".txt";
+}
 
-std::string FormPagePath(std::string_view form_name) { return "srchtm\\" + std::string(form_name) + ".htm"; }
+std::string FormPagePath(std::string_view form_name) {
+    return "srchtm\\" + std::string(form_name) + ".htm";
+}
 
-std::string FormRecordFolder(std::string_view form_name) { return "data\\" + std::string(form_name); }
+std::string FormRecordFolder(std::string_view form_name) {
+    return "data\\" + std::string(form_name);
+}
 
 }  // namespace foundation

@@ -12,8 +12,8 @@ namespace foundation {
 bool IsValidFormName(std::string_view name);
 
 // The stored formats keep their backslash; the file layer turns it into "/".
-std::string FormConfigPath(std::string_view form_name);  // "Config\<form>.txt"
-std::string FormPagePath(std::string_view form_name);    // "srchtm\<form>.htm"
+std::string FormConfigPath(std::string_view form_name);    // "Config\<form>.txt"
+std::string FormPagePath(std::string_view form_name);      // "srchtm\<form>.htm"
 std::string FormRecordFolder(std::string_view form_name);  // "data\<form>"
 
 }  // namespace foundation

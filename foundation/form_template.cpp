@@ -12,7 +12,9 @@ namespace foundation {
 
 namespace {
 
-bool FlagOf(const std::string& line) { return !line.empty() && line.front() == '1'; }
+bool FlagOf(const std::string& line) {
+    return !line.empty() && line.front() == '1';
+}
 
 // A line that starts with an optional sign and digits; anything else reads as 0.
 int IntegerOf(const std::string& line) {
@@ -33,8 +35,12 @@ void AppendLine(std::string& out, std::string_view value) {
     out += "\r\n";
 }
 
-void AppendLine(std::string& out, int value) { AppendLine(out, std::to_string(value)); }
-void AppendLine(std::string& out, bool flag) { AppendLine(out, flag ? std::string_view("1") : "0"); }
+void AppendLine(std::string& out, int value) {
+    AppendLine(out, std::to_string(value));
+}
+void AppendLine(std::string& out, bool flag) {
+    AppendLine(out, flag ? std::string_view("1") : "0");
+}
 
 void ParseTable(std::string_view list, std::vector<std::string>& table) {
     table.clear();

@@ -11,7 +11,7 @@ namespace foundation {
 
 class CHtmlFormTemplate {
 public:
-    static constexpr std::string_view kTreeClassName = "CHtmlAppTC";       // line 1
+    static constexpr std::string_view kTreeClassName = "CHtmlAppTC";           // line 1
     static constexpr std::string_view kDocumentTemplateName = "IDR_HTMLTYPE";  // line 6
     static constexpr int kDocumentTemplateId = 14040;
     static constexpr int kConfigLineCount = 31;
@@ -51,31 +51,31 @@ public:
     std::string page_path;   // "srchtm\<form>.htm", set on load and save
     std::string name_field;  // line 5: names the submitter, and tells a record text as this form's
     int document_template_id = kDocumentTemplateId;  // 14040 when line 6 is "IDR_HTMLTYPE", else 0
-    bool company_name_flag = false;  // line 7: the name field holds a company name
-    std::string contact_field;       // line 8
-    std::string phone_field;         // line 9
-    std::string email_field;         // line 10
-    std::string notification_users;  // line 11: user names, each followed by a TAB
-    bool new_file_list = false;      // line 12: new records go to the new-file list
-    std::vector<std::string> branches;     // line 13
-    std::vector<std::string> departments;  // line 14
-    std::string branch_field;        // line 15
-    std::string department_field;    // line 16
-    std::string export_folder;       // line 17
-    bool show_only_form = false;     // line 18
-    std::string ftp_server;          // line 19
-    std::string site_root;           // line 20
-    std::string ftp_user;            // line 21
-    std::string ftp_password;        // line 22, held in clear in memory only
-    std::string opt_in_policy;       // line 23
-    std::string opt_in_check_field;  // line 24
-    bool round_robin = false;        // line 25
-    bool owner_only_view = false;    // line 26
-    bool forward_encrypted = false;  // line 27
-    std::string https_site;          // line 28
-    std::string full_site_path;      // line 29
-    std::string second_name_field;   // line 30
-    bool do_not_publish = false;     // line 31
+    bool company_name_flag = false;                  // line 7: the name field holds a company name
+    std::string contact_field;                       // line 8
+    std::string phone_field;                         // line 9
+    std::string email_field;                         // line 10
+    std::string notification_users;                  // line 11: user names, each followed by a TAB
+    bool new_file_list = false;                      // line 12: new records go to the new-file list
+    std::vector<std::string> branches;               // line 13
+    std::vector<std::string> departments;            // line 14
+    std::string branch_field;                        // line 15
+    std::string department_field;                    // line 16
+    std::string export_folder;                       // line 17
+    bool show_only_form = false;                     // line 18
+    std::string ftp_server;                          // line 19
+    std::string site_root;                           // line 20
+    std::string ftp_user;                            // line 21
+    std::string ftp_password;                        // line 22, held in clear in memory only
+    std::string opt_in_policy;                       // line 23
+    std::string opt_in_check_field;                  // line 24
+    bool round_robin = false;                        // line 25
+    bool owner_only_view = false;                    // line 26
+    bool forward_encrypted = false;                  // line 27
+    std::string https_site;                          // line 28
+    std::string full_site_path;                      // line 29
+    std::string second_name_field;                   // line 30
+    bool do_not_publish = false;                     // line 31
 };
 
 }  // namespace foundation

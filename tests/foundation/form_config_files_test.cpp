@@ -71,6 +71,18 @@ TEST_F(ProgramFolder, SaveConfigWritesTheFormsFileAndSealsItsPassword) {
     EXPECT_EQ(reloaded->name_field, "Contact_Name");
 }
 
+TEST_F(ProgramFolder, AFullConfigurationSavesBackIdentically) {
+    const std::string full =
+        ReadFileBytes(std::filesystem::path(LEDGERWELL_SOURCE_DIR) / "tests/foundation/fixtures/full_form_config.txt");
+    WriteFileBytes("Config/Contact.txt", full);
+    CLoadHtmlFormTemplate loader;
+    auto form = loader.GetNextTemplate();
+    ASSERT_NE(form, nullptr);
+    std::filesystem::remove("Config/Contact.txt");
+    EXPECT_TRUE(form->SaveConfig(form->form_name));
+    EXPECT_EQ(ReadFileBytes("Config/Contact.txt"), full);
+}
+
 TEST_F(ProgramFolder, SaveConfigRefusesNamesThatWouldLeaveTheFolder) {
     CHtmlFormTemplate form;
     form.LoadConfig(Config("Kept"));
@@ -116,7 +128,8 @@ TEST_F(ProgramFolder, LoaderReadsTheConfigurationsInNameOrder) {
 }
 
 TEST_F(ProgramFolder, WithoutConfigurationsTheNamesComeFromThePages) {
-    for (const char* page : {"a.htm", "B.htm", "c.Form.htm", ".hidden.htm"}) WriteFileBytes(folder_ / "srchtm" / page, "");
+    for (const char* page : {"a.htm", "B.htm", "c.Form.htm", ".hidden.htm"})
+        WriteFileBytes(folder_ / "srchtm" / page, "");
     CLoadHtmlFormTemplate loader;
     Strings names;
     std::string name;

@@ -65,8 +65,8 @@ TEST_F(InProgramFolder, NamesDifferingInCaseAreBothKept) {
 TEST_F(InProgramFolder, NamesThatWouldLeaveTheirFolderAreRefused) {
     std::filesystem::create_directory("data");
     CHtmlFormTemplateList list;
-    for (const char* name : {"", "../x", "a/b", ".hid", "a\tb", "a\\b", "c:x", "a*", "a?", "a\"b", "<a>", "a|b",
-                             "a\r\nb", "a\x7f"}) {
+    for (const char* name :
+         {"", "../x", "a/b", ".hid", "a\tb", "a\\b", "c:x", "a*", "a?", "a\"b", "<a>", "a|b", "a\r\nb", "a\x7f"}) {
         EXPECT_FALSE(IsValidFormName(name)) << name;
         EXPECT_FALSE(list.Add(Form(name))) << name;
     }

@@ -1,12 +1,14 @@
 // The form configuration file: loading the lines older and newer programs wrote, and saving them back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/form_template.h"
 #include "foundation/sealed_password.h"
 #include "foundation/text_helpers.h"
+#include "tests/support/temp_folder.h"
 
 using namespace foundation;
 
@@ -18,11 +20,8 @@ const std::string kTwelveLines =
     "ann\tbob\t\r\n1\r\n";
 
 // Every line set, as a current program writes it (empty FTP password).
-const std::string kFullConfig =
-    "CHtmlAppTC\r\n-1\r\n-1\r\nContact\r\nContact_Name\r\nIDR_HTMLTYPE\r\n0\r\nContact_Name\r\nPhone\r\nEmail\r\n"
-    "ann\t\r\n1\r\nNorth\tSouth\tEast\t\r\nLoans\tDeposits\t\r\nLocation_016a\r\nDepartment_016a\r\nexports\r\n"
-    "1\r\nftp.example\r\n/www\r\nwebuser\r\n\r\nDouble Opt In\r\nOpt_In\r\n1\r\n1\r\n1\r\n"
-    "https://forms.example\r\n/var/www/forms\r\npayer_business_name\r\n1\r\n";
+const std::string kFullConfig = test_support::ReadFileBytes(std::filesystem::path(LEDGERWELL_SOURCE_DIR) /
+                                                            "tests/foundation/fixtures/full_form_config.txt");
 
 std::vector<std::string> Lines(const std::string& text) {
     TextCursor cursor(text);
