@@ -1,3 +1,4 @@
+#include "foundation/paypal_form_config.h"
 #include "mail/submission_mail.h"
 
 #include <array>
@@ -30,7 +31,7 @@ bool IsUsableFieldName(std::string_view name) {
 
 bool IsAttachmentMail(std::string_view mail_text) { return SubjectLineHolds(mail_text, kAttachmentSubject); }
 
-bool IsPayPalMail(std::string_view mail_text) { return SubjectLineHolds(mail_text, kPayPalTransaction); }
+bool IsPayPalMail(std::string_view mail_text) { return SubjectLineHolds(mail_text, foundation::kPayPalFormName); }
 
 bool RecordHasField(std::string_view record_text, std::string_view field_name) {
     std::size_t at = 0;

@@ -12,7 +12,6 @@ namespace mail {
 // Subjects of the three kinds of submission mail.
 inline constexpr char kFormReceivedSubject[] = "Form Received";
 inline constexpr char kAttachmentSubject[] = "ATTACHMENT";
-inline constexpr char kPayPalTransaction[] = "PAYPAL_TRANSACTION";  // the PayPal notice's subject and form
 
 // The attachment mail's text: this marker, then the path of the upload on the web server.
 inline constexpr char kAttachmentPathMarker[] = "@@@@@:";
