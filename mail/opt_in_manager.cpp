@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <openssl/rand.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -65,8 +64,7 @@ public:
     const std::string& bytes() const { return bytes_; }
 
     bool Save(std::string_view content) {
-        const bool written = file_.SeekToStart() && file_.WriteAll(content) &&
-                             ::ftruncate(file_.fd(), static_cast<off_t>(content.size())) == 0;
+        const bool written = file_.ReplaceContent(content).ok();
         Release();
         return written;
     }
