@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include "desktop/quillet_app.h"
+#include "foundation/file_key.h"
 #include "platform/message_sink.h"
 #include "platform/program_folder.h"
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
             platform::ShowMessage(message, platform::MessageKind::Error);
             return 1;
         }
+    }
+    if (auto message = foundation::LoadFileKeySetting(); !message.empty()) {
+        platform::ShowMessage(message, platform::MessageKind::Error);
+        return 1;
     }
     int wx_argc = 1;
     char* wx_argv[] = {argv[0], nullptr};

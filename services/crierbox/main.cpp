@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string>
 
+#include "foundation/file_key.h"
 #include "platform/message_sink.h"
 #include "platform/program_folder.h"
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
             platform::ShowMessage(message, platform::MessageKind::Error);
             return 1;
         }
+    }
+    if (auto message = foundation::LoadFileKeySetting(); !message.empty()) {
+        platform::ShowMessage(message, platform::MessageKind::Error);
+        return 1;
     }
     const std::string& command_line = args.positional.front();
     bool test_mail = command_line.find('\t') != std::string::npos;

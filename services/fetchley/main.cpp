@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "foundation/file_key.h"
 #include "platform/message_sink.h"
 #include "platform/program_folder.h"
 
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
             platform::ShowMessage(message, platform::MessageKind::Error);
             return 1;
         }
+    }
+    if (auto message = foundation::LoadFileKeySetting(); !message.empty()) {
+        platform::ShowMessage(message, platform::MessageKind::Error);
+        return 1;
     }
     return 0;
 }
