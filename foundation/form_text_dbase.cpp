@@ -1,6 +1,5 @@
 #include "foundation/form_text_dbase.h"
 
-#include <filesystem>
 #include <unistd.h>
 
 #include "foundation/record_paths.h"
@@ -109,31 +108,29 @@ int CFormTextDBase::DeleteRecord(std::string_view key) const {
 void CFormTextDBase::BeginEnumeration(std::string_view form, bool unfiled) {
     walk_unfiled_ = unfiled;
     walk_form_ = form;
-    walk_titles_.clear();
-    walk_next_ = 0;
-    std::vector<platform::FolderEntry> entries;
     if (unfiled) {
-        platform::ListFolder(UnfiledFolderPath(), "*.txt", entries);
-        for (const platform::FolderEntry& entry : entries) {
-            if (!entry.is_folder && IsUnfiledRecordName(entry.name)) {
-                walk_titles_.push_back(entry.name.substr(0, entry.name.find('.')));
-            }
-        }
+        walker_.Reset(UnfiledFolderPath(), "*.txt", CGetNextFile::Mode::Files);
+        walk_open_ = true;
         return;
     }
     std::optional<std::string> folder = FormFolderPath(form);
-    if (!folder) return;
-    platform::ListFolder(*folder, "*.*", entries);
-    for (const platform::FolderEntry& entry : entries) {
-        if (entry.is_folder && !entry.name.starts_with('.')) {
-            walk_titles_.push_back(entry.name.substr(0, entry.name.find('.')));
-        }
+    walk_open_ = folder.has_value();  // a form name that names no folder of ours walks nothing
+    walker_.Reset(folder.value_or(std::string()), "*.*", CGetNextFile::Mode::Folders);
+}
+
+bool CFormTextDBase::NextWalkKey(std::string& key) {
+    std::string name;
+    while (walk_open_ && walker_.GetNextName(name)) {
+        if (walk_unfiled_ && !IsUnfiledRecordName(name)) continue;
+        key = MakeRecordKey(walk_unfiled_ ? std::string_view() : walk_form_, name.substr(0, name.find('.')));
+        return true;
     }
+    return false;
 }
 
 std::optional<std::string> CFormTextDBase::NextRecord(std::string& key) {
-    while (walk_next_ < walk_titles_.size()) {
-        std::string next_key = MakeRecordKey(walk_unfiled_ ? std::string_view() : walk_form_, walk_titles_[walk_next_++]);
+    std::string next_key;
+    while (NextWalkKey(next_key)) {
         // A folder without its file (left by a failed filing) or a record busy past the lock's retries is
         // passed over: the rest of the walk must still be seen.
         if (std::optional<std::string> text = ReadRecord(next_key)) {
@@ -141,8 +138,7 @@ std::optional<std::string> CFormTextDBase::NextRecord(std::string& key) {
             return text;
         }
     }
-    walk_titles_.clear();
-    walk_next_ = 0;
+    walk_open_ = false;
     return std::nullopt;
 }
 

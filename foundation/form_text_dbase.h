@@ -3,12 +3,11 @@
 // its whole-file lock.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "foundation/get_next_file.h"
 #include "foundation/record_ids.h"
 
 namespace foundation {
@@ -36,18 +35,21 @@ public:
     // 0 when the record's file (unfiled) or folder (filed) is gone; nonzero when there was none or it stays.
     int DeleteRecord(std::string_view key) const;
 
-    // Starts a walk over the unfiled records, or over the records of the form.
+    // Starts a walk over the unfiled records, or over the records of the form, in the folder's sorted order;
+    // it ends any walk in progress.
     void BeginEnumeration(std::string_view form, bool unfiled);
     // The next record of the walk and its key; none once the walk has ended. Entries whose file is
     // missing, unreadable or busy are passed over.
     std::optional<std::string> NextRecord(std::string& key);
 
 private:
+    bool NextWalkKey(std::string& key);
+
     RecordIdCounter& ids_;
+    CGetNextFile walker_;
+    bool walk_open_ = false;
     bool walk_unfiled_ = false;
     std::string walk_form_;
-    std::vector<std::string> walk_titles_;
-    std::size_t walk_next_ = 0;
 };
 
 }  // namespace foundation
