@@ -10,7 +10,7 @@
 //   file_peer FOLDER holdrecord ID      takes the record lock; prints "locked" and waits to be ended
 //   file_peer FOLDER lockloop ID N      N times: takes the record lock, creates the file "marker" (which must
 //                                       not exist), removes it and lets the lock go
-// Lock pauses run at a hundredth of their length, so contention costs milliseconds, not seconds. Writes, appends
+// Lock pauses run at a tenth of their length, so contention costs a tenth of the time. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <cerrno>
 #include <chrono>
