@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "foundation/form_name.h"
 #include "foundation/record_paths.h"
 #include "foundation/whole_file.h"
 #include "platform/folders.h"
@@ -70,7 +71,7 @@ bool CFormTextDBase::FileRecordUnderForm(std::string_view form, std::string_view
                                          std::string_view existing_key) {
     key.clear();
     // An empty form would make the unfiled key itself, and the record would then be deleted as moved.
-    if (!IsRecordFormName(form)) return false;
+    if (!IsValidFormName(form)) return false;
     std::string id;
     if (!existing_key.empty()) {
         std::string existing_form;

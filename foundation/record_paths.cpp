@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/form_name.h"
+#include "platform/path_names.h"
+
 namespace foundation {
 
 bool SplitRecordKey(std::string_view key, std::string& form, std::string& id) {
@@ -26,20 +29,9 @@ bool IsRecordId(std::string_view id) {
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsRecordFormName(std::string_view form) {
-    if (form.empty() || form.front() == '.') return false;
-    return std::none_of(form.begin(), form.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
-    });
-}
-
 std::optional<std::string> FormFolderPath(std::string_view form) {
-    if (!IsRecordFormName(form)) return std::nullopt;
-    std::string path(kRecordRootFolder);
-    path += '/';
-    path += form;
-    return path;
+    if (!IsValidFormName(form)) return std::nullopt;
+    return platform::ToPlatformPath(FormRecordFolder(form));
 }
 
 std::string UnfiledFolderPath() {

@@ -20,11 +20,9 @@ bool SplitRecordKey(std::string_view key, std::string& form, std::string& id);
 // "Loan\17", or "\17" for an empty form.
 std::string MakeRecordKey(std::string_view form, std::string_view id);
 
-// Keys become paths, and keys may come from files other programs wrote: only these ever do.
-// An id is decimal digits; a form name is not empty, holds no "/", "\" or control byte, and does not
-// begin with a point.
+// Keys become paths, and keys may come from files other programs wrote: only a decimal id and a form name
+// that passes IsValidFormName ever do.
 bool IsRecordId(std::string_view id);
-bool IsRecordFormName(std::string_view form);
 
 // "data/New-Apps/17.txt" for "\17", "data/Loan/17/app.txt" for "Loan\17"; none for any other key.
 std::optional<std::string> RecordFilePath(std::string_view key);
