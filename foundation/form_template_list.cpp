@@ -139,4 +139,13 @@ int LoadFormCatalogue(CHtmlFormTemplateList& list) {
     return added;
 }
 
+FormPageLookup FormPageLookupFor(const CHtmlFormTemplateList& list) {
+    return [&list](std::string_view form_name) -> std::optional<FormPageInfo> {
+        if (const CHtmlFormTemplate* form = list.FindByName(form_name)) {
+            return FormPageInfo{form->page_path, form->show_only_form};
+        }
+        return std::nullopt;
+    };
+}
+
 }  // namespace foundation

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/form_page_lookup.h"
 #include "foundation/form_template.h"
 #include "foundation/get_next_file.h"
 
@@ -85,5 +86,9 @@ private:
 
 // Adds every template of the program folder to the list; the number added.
 int LoadFormCatalogue(CHtmlFormTemplateList& list);
+
+// The page lookup of the form tools over this catalogue (SetFormPageLookup). The catalogue must outlive the
+// lookup: a program sets it once after loading the catalogue it keeps for its lifetime.
+FormPageLookup FormPageLookupFor(const CHtmlFormTemplateList& list);
 
 }  // namespace foundation
