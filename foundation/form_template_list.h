@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/form_page_lookup.h"
 #include "foundation/form_template.h"
 #include "foundation/get_next_file.h"
 
 namespace foundation {
+
+class CFormDBase;
 
 class CHtmlFormTemplateList {
 public:
@@ -35,6 +38,9 @@ public:
     // with an empty name field identifies nothing.
     bool IdentifyForm(std::string_view record_text, std::string& form_name) const;
     CHtmlFormTemplate* FindByRecordText(std::string_view record_text) const;
+    // The template of the record stored under the key, read from the store in use; null when there is no such
+    // record or no template identifies it.
+    CHtmlFormTemplate* FindByRecordKey(CFormDBase& store, std::string_view record_key) const;
 
     // With exactly one template, its name field whatever the text; otherwise the name field of the template the
     // text identifies, empty when none.
@@ -80,5 +86,9 @@ private:
 
 // Adds every template of the program folder to the list; the number added.
 int LoadFormCatalogue(CHtmlFormTemplateList& list);
+
+// The page lookup of the form tools over this catalogue (SetFormPageLookup). The catalogue must outlive the
+// lookup: a program sets it once after loading the catalogue it keeps for its lifetime.
+FormPageLookup FormPageLookupFor(const CHtmlFormTemplateList& list);
 
 }  // namespace foundation

@@ -1,9 +1,17 @@
 // Field names of a field text.
 #include "foundation/html_field_list.h"
 
+#include "foundation/html_form_fields.h"
+
 #include <algorithm>
 
 namespace foundation {
+
+CHtmlFieldList CHtmlFieldList::ForForm(std::string_view form_name) {
+    CHtmlFieldList list;
+    list.field_text_ = FormFieldTextOf(form_name);
+    return list;
+}
 
 namespace {
 

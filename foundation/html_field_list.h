@@ -14,6 +14,8 @@ class CHtmlFieldList {
 public:
     CHtmlFieldList() = default;  // no field text
     explicit CHtmlFieldList(std::string field_text) : field_text_(std::move(field_text)) {}
+    // The fields of a form's page, in page order, one "name:" line each (none when the form has no page).
+    static CHtmlFieldList ForForm(std::string_view form_name);
     virtual ~CHtmlFieldList() = default;
 
     bool HasFieldText() const { return field_text_.has_value(); }

@@ -9,6 +9,7 @@
 #include "foundation/company_data.h"
 #include "foundation/form_name.h"
 #include "foundation/form_template_list.h"
+#include "foundation/html_field_list.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 
@@ -152,6 +153,29 @@ TEST_F(Catalogue, HandlerUrlPrefersTheFormsOwnSite) {
     EXPECT_EQ(company.GetFormHandlerUrl(list_, "contact"), "https://forms.example/form.php");
     EXPECT_EQ(company.GetFormHandlerUrl(list_, "EmplApp1"), "https://secure.acme.example/form.php");
     EXPECT_EQ(company.GetFormHandlerUrl(list_, "Unknown"), "https://secure.acme.example/form.php");
+}
+
+}  // namespace
+
+namespace {
+
+// The form tools find a catalogued form's page through the catalogue's lookup, and list its fields in page order.
+TEST_F(InProgramFolder, FieldListOfAFormComesFromItsCataloguedPage) {
+    std::filesystem::create_directories("srchtm");
+    test_support::WriteFileBytes("srchtm/Contact.htm",
+                                 "<form><input name=LastName><textarea name=Notes></textarea>"
+                                 "<select name=State><option>NH</select><input type=submit></form>");
+    CHtmlFormTemplateList list;
+    auto contact = Form("Contact");
+    contact->page_path = "srchtm/Contact.htm";
+    ASSERT_TRUE(list.Add(std::move(contact)));
+    SetFormPageLookup(FormPageLookupFor(list));
+
+    std::vector<std::string> names;
+    CHtmlFieldList::ForForm("contact").GetFieldNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"LastName", "Notes", "State"}));
+    EXPECT_FALSE(CHtmlFieldList::ForForm("Unknown").HasFieldText());
+    SetFormPageLookup(nullptr);
 }
 
 }  // namespace
