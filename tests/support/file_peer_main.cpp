@@ -5,6 +5,8 @@
 //   file_peer FOLDER append PREFIX N    appends PREFIX0 .. PREFIX<N-1> to refresh.txt
 //   file_peer FOLDER take ADDRESS...    takes each address once; prints those that were there
 //   file_peer FOLDER setoptions PREFIX N  sets the options PREFIX0 .. PREFIX<N-1> of "Options.txt" to 0 .. N-1
+//   file_peer FOLDER saveemail N POP_A PATH_A POP_B PATH_B  N saves of "email.dat", alternating the records
+//                                   (FormPop3Server, SitePath) = A and B
 // Lock pauses run at a hundredth of their length, so contention costs milliseconds, not seconds. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "foundation/refresh_file.h"
 #include "foundation/whole_file.h"
 #include "foundation/working_files.h"
+#include "mail/form_email_parameters.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "tests/support/hurried_clock.h"
@@ -90,6 +93,17 @@ int main(int argc, char** argv) {
             if (!options.SetOption(std::to_string(i), name)) return Fail("set " + name);
             // Programs set options now and then, never back to back: a longer gap than the files' breath.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return 0;
+    }
+    if (command == "saveemail" && argc == 8) {
+        mail::CFormEmailParameters records[2];
+        for (int r = 0; r < 2; ++r) {
+            records[r].FormPop3Server = argv[4 + 2 * r];
+            records[r].SitePath = argv[5 + 2 * r];
+        }
+        for (int i = 0; i < count(3); ++i) {
+            if (!records[i % 2].Save()) return Fail("save " + std::to_string(i));
         }
         return 0;
     }
