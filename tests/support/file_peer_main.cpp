@@ -7,7 +7,7 @@
 //   file_peer FOLDER setoptions PREFIX N  sets the options PREFIX0 .. PREFIX<N-1> of "Options.txt" to 0 .. N-1
 //   file_peer FOLDER saveemail N POP_A PATH_A POP_B PATH_B  N saves of "email.dat", alternating the records
 //                                   (FormPop3Server, SitePath) = A and B
-// Lock pauses run at a hundredth of their length, so contention costs milliseconds, not seconds. Writes, appends
+// Lock pauses run at a tenth of their length, so contention costs a tenth of the time. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <chrono>
 #include <cstdio>
