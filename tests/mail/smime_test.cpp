@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "mail/email_smime.h"
+#include "mail/mail_client.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
-#include "tests/support/line_client.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/peers.h"
 #include "tests/support/smime_certificates.h"
 #include "tests/support/temp_folder.h"
@@ -67,28 +68,15 @@ std::string WithCrLf(const std::string& lf_text) {
     return out;
 }
 
-// RETR of the first mail, as the download keeps it: every line with CR LF, the end line "." included.
-std::string DownloadFirstMail(const test_support::Pop3Peer& pop3) {
-    test_support::LineClient client(pop3.port);
-    client.ReadLine();
-    client.Command("USER " + pop3.user);
-    if (!client.Command("PASS " + pop3.password).starts_with("+OK")) throw std::runtime_error("POP3 login");
-    if (!client.Command("RETR 1").starts_with("+OK")) throw std::runtime_error("POP3 RETR");
-    std::string mail;
-    for (;;) {
-        std::string line = client.ReadLine();
-        if (line != "." && line.starts_with("..")) line.erase(0, 1);
-        mail += line + "\r\n";
-        if (line == ".") break;
-    }
-    client.Command("QUIT");
-    return mail;
-}
-
 TEST_F(SmimeTest, MailEncryptedByTheOpensslToolDecryptsAfterDownloadFromDovecot) {
     auto pop3 = test_support::StartPop3Peer();
     pop3->Deliver(test_support::OpensslEncryptMail(g_made->company, kPlain, "Form Received"));
-    std::string mailin = DownloadFirstMail(*pop3);
+    test_support::TempFolder program_folder;
+    test_support::ScopedCurrentFolder in_folder(program_folder.path());
+    mail::CMailClient client;
+    ASSERT_EQ(client.DownloadPop3Mail(pop3->user, pop3->password, pop3->host + ":" + std::to_string(pop3->port)),
+              mail::kMailOk);
+    std::string mailin = test_support::ReadFileBytes("mailin1.txt");
     ASSERT_NE(mailin.find("\r\n\r\n.\r\n"), std::string::npos) << "the download keeps the end line";
 
     auto content = mail::SmimeDecryptMailBody(mailin, "test company forms");
