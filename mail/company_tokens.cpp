@@ -1,22 +1,11 @@
 #include "mail/company_tokens.h"
 
 #include "foundation/company_data.h"
-#include "foundation/file_cipher.h"
 #include "foundation/form_template_list.h"
 #include "foundation/text_helpers.h"
 #include "mail/form_email_parameters.h"
 
 namespace mail {
-namespace {
-
-// "email.dat" read and deciphered; false when it is missing or does not load.
-bool LoadMailSettings(CFormEmailParameters& settings) {
-    const foundation::EncryptedFile file = foundation::ReadEncryptedFile(kEmailParametersFile, kEmailParametersLimit);
-    return file && ReadEmailParametersText(file.bytes, settings);
-}
-
-}  // namespace
-
 std::string ReplaceBracketToken(std::string text, std::string_view key, std::string_view value) {
     const std::string token = "[" + std::string(key) + "]";
     foundation::ReplaceAllOccurrences(text, token, value);
@@ -34,7 +23,7 @@ std::string FillCompanyTokens(const foundation::CCompanyData& company, const fou
     text = ReplaceBracketToken(std::move(text), "COMPANYEMAIL", info.email);
     text = ReplaceBracketToken(std::move(text), "COMPANYPHONE", info.phone);
     CFormEmailParameters settings;
-    if (LoadMailSettings(settings)) text = ReplaceBracketToken(std::move(text), "COMPANYFORMEMAIL", settings.FormAddress);
+    if (settings.Load()) text = ReplaceBracketToken(std::move(text), "COMPANYFORMEMAIL", settings.FormAddress);
     text = ReplaceBracketToken(std::move(text), "COMPANYWEBSITEURL", company.GetFormSiteAddress(forms, form_name));
     text = ReplaceBracketToken(std::move(text), "COMPANYWEBSITE", info.https_web_site);
     text = ReplaceBracketToken(std::move(text), "COMPANYLOGO", info.logo_url);
