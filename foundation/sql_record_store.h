@@ -17,6 +17,9 @@ public:
     virtual std::optional<std::string> ReadRecord(std::string_view key) = 0;
     // A new row of the form's table under a new id; true and its key.
     virtual bool InsertRecord(std::string& key, std::string_view form, std::string_view text) = 0;
+    // Replaces the fields of the key's row by those of the text; false when the row could not be written.
+    // Stores that cannot update rows keep the default.
+    virtual bool UpdateRecord(std::string_view /*key*/, std::string_view /*text*/) { return false; }
     // A walk over the form's table, taken with NextRecord until it gives none.
     virtual void BeginEnumeration(std::string_view form) = 0;
     virtual std::optional<std::string> NextRecord(std::string& key) = 0;
