@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/file_times.h"
+#include "foundation/form_page_lookup.h"
 #include "foundation/html_scanners.h"
 #include "foundation/text_helpers.h"
 #include "foundation/whole_file.h"
@@ -88,6 +89,10 @@ std::int64_t GetPayPalTemplatesTime() {
         latest = std::max(latest, foundation::GetFileModifiedTime(path));
     }
     return latest;
+}
+
+void InstallPayPalPageHooks() {
+    foundation::SetPayPalTransactionPageProvider([] { return BuildPayPalPage("", true); });
 }
 
 }  // namespace mail

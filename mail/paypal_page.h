@@ -23,4 +23,8 @@ bool WritePayPalPageFile(std::string_view record_text, std::string_view path);
 // 0 when none exists.
 std::int64_t GetPayPalTemplatesTime();
 
+// Makes the PayPal form's page (an empty record with every part, which gives its field list) the one the form
+// tools find for "PAYPAL_TRANSACTION". Called once at program start.
+void InstallPayPalPageHooks();
+
 }  // namespace mail

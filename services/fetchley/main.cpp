@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "foundation/program_start.h"
+#include "mail/paypal_page.h"
 #include "platform/message_sink.h"
 
 namespace {
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     platform::SetMessageSink(&sink);
     platform::ProgramArguments args;
     if (auto status = foundation::StartProgram(argc, argv, {"fetchley", kUsage, {"--once"}, 0, 0}, args)) return *status;
+    mail::InstallPayPalPageHooks();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/file_times.h"
+#include "foundation/form_page_lookup.h"
 #include "foundation/form_template.h"
 #include "foundation/paypal_form_config.h"
 #include "mail/paypal_page.h"
@@ -121,6 +122,17 @@ TEST(PayPalFormConfig, TheDeliveredConfigurationInstallsOverAnOlderOne) {
                                                                   + std::string(500, ' '));
     EXPECT_TRUE(foundation::InstallPayPalFormConfig());
     EXPECT_EQ(ReadFileBytes(folder / "Config" / "PAYPAL_TRANSACTION.txt"), delivered);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PayPalPageTest, TheFormToolsFindThePayPalPage) {
+    InstallPayPalPageHooks();
+    EXPECT_EQ(foundation::PayPalTransactionPage(),
+              "<html><body>B\r\n<br>\r\nPAY\r\n<br>\r\nREC</body></html>");
+    foundation::SetPayPalTransactionPageProvider({});
 }
 
 }  // namespace
