@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_folder.h"
 
 using namespace mail;
@@ -126,6 +127,26 @@ TEST_F(OptInTest, AListThatIsAFolderRegistersNothing) {
     EXPECT_FALSE(COptInManager().AddPending("Loan\\17", key));
     std::string reference;
     EXPECT_FALSE(COptInManager().TakePending("123456789012", reference));
+}
+
+TEST_F(OptInTest, BusyListsAreLeftAsTheyWere) {
+    Add("Loan\\1");
+    WriteFileBytes(folder / kOptOutListFile, "ann@x.com\r\n");
+    const std::string pending = Pending();
+    {
+        test_support::LockHolder pending_holder(
+            test_support::PythonLockfHolder((folder / kOptInListFile).string(), false));
+        test_support::LockHolder opt_out_holder(
+            test_support::PythonLockfHolder((folder / kOptOutListFile).string(), false));
+        std::string key, reference;
+        EXPECT_FALSE(COptInManager().AddPending("Loan\\2", key));
+        EXPECT_FALSE(COptInManager().TakePending(UnpackPendingOptIns(pending)[0].key, reference));
+        COptInManager manager;
+        manager.AddOptOut("bob@x.com");
+        EXPECT_FALSE(manager.OptOutOpenFailed());
+    }
+    EXPECT_EQ(Pending(), pending);
+    EXPECT_EQ(OptOut(), "ann@x.com\r\n");
 }
 
 TEST_F(OptInTest, TwoProcessesRegisteringAtOnceKeepEveryRecord) {
