@@ -1,0 +1,85 @@
+// A second process for the file tests: it works on a program folder alongside the test.
+//   file_peer FOLDER hold PATH          CMyFile holds PATH; prints "locked" and waits to be ended
+//   file_peer FOLDER rewrite PATH N     N whole writes, alternating 100000 "A" and 10 "B"
+//   file_peer FOLDER temp N             N working files; prints each path
+//   file_peer FOLDER append PREFIX N    appends PREFIX0 .. PREFIX<N-1> to refresh.txt
+//   file_peer FOLDER take ADDRESS...    takes each address once; prints those that were there
+// Lock pauses run at a hundredth of their length, so contention costs milliseconds, not seconds. Writes, appends
+// and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "foundation/my_file.h"
+#include "foundation/refresh_file.h"
+#include "foundation/whole_file.h"
+#include "foundation/working_files.h"
+#include "platform/clock.h"
+#include "platform/program_folder.h"
+#include "tests/support/hurried_clock.h"
+
+namespace {
+
+void Breathe() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "file_peer: %s\n", what.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Fail("usage: file_peer FOLDER COMMAND ARGS...");
+    std::string error = platform::EnterProgramFolder(argv[1]);
+    if (!error.empty()) return Fail(error);
+    test_support::HurriedClock clock;
+    platform::ScopedClock scoped(clock);
+    std::string command = argv[2];
+    auto count = [&](int index) { return index < argc ? std::atoi(argv[index]) : 0; };
+
+    if (command == "hold" && argc == 4) {
+        foundation::CMyFile file;
+        if (!file.OpenWithRetry(argv[3], foundation::CMyFile::OpenMode::CreateWhenMissing)) {
+            return Fail(file.ErrorText());
+        }
+        std::printf("locked\n");
+        std::fflush(stdout);
+        for (;;) pause();
+    }
+    if (command == "rewrite" && argc == 5) {
+        const std::string a(100000, 'A'), b(10, 'B');
+        for (int i = 0; i < count(4); ++i) {
+            if (!foundation::WriteStringToFile(i % 2 == 0 ? a : b, argv[3])) return Fail("write " + std::to_string(i));
+            Breathe();
+        }
+        return 0;
+    }
+    if (command == "temp" && argc == 4) {
+        for (int i = 0; i < count(3); ++i) {
+            std::string path = foundation::CreateTempFile("txt");
+            if (path.empty()) return Fail("no working file");
+            std::printf("%s\n", path.c_str());
+        }
+        return 0;
+    }
+    if (command == "append" && argc == 5) {
+        for (int i = 0; i < count(4); ++i) {
+            std::string address = argv[3] + std::to_string(i);
+            if (!foundation::AppendRefreshAddress(address)) return Fail("append " + address);
+            Breathe();
+        }
+        return 0;
+    }
+    if (command == "take") {
+        for (int i = 3; i < argc; ++i) {
+            if (foundation::TakeRefreshRequest(argv[i])) std::printf("%s\n", argv[i]);
+            Breathe();
+        }
+        return 0;
+    }
+    return Fail("unknown command " + command);
+}
