@@ -10,6 +10,8 @@
 #include "foundation/record_csv_export.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/fake_record_forms.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/pause_clock.h"
 #include "tests/support/temp_folder.h"
 
 using namespace foundation;
@@ -104,6 +106,19 @@ TEST_F(RecordCsvExportTest, BackslashFolderAndUnknownForm) {
     WriteFileBytes("export/Other/1.txt", Definition("TABWO"));
     EXPECT_TRUE(ExportRecordAsCsvFile("Contact_Name: Ann\r\n: x\r\n", "Other", "exp"));
     EXPECT_EQ(ReadFileBytes("exp/.csv"), "Ann\t\t\r\n");
+}
+
+TEST_F(RecordCsvExportTest, AReaderThatKeepsItsLockLeavesTheOldFile) {
+    WriteFileBytes("export/Contact/1.txt", Definition("TABWO"));
+    WriteFileBytes("exp/Ann.csv", "old content");
+    test_support::PauseClock clock;  // the write's retries pass at once
+    platform::ScopedClock scoped_clock(clock);
+    test_support::LockHolder holder(test_support::PythonLockfHolder("exp/Ann.csv", false));
+    EXPECT_FALSE(ExportRecordAsCsvFile("Contact_Name: Ann\r\nCity: Boston\r\n", "Contact", "exp"));
+    EXPECT_EQ(ReadFileBytes("exp/Ann.csv"), "old content");
+    holder.Release();
+    EXPECT_TRUE(ExportRecordAsCsvFile("Contact_Name: Ann\r\nCity: Boston\r\n", "Contact", "exp"));
+    EXPECT_EQ(ReadFileBytes("exp/Ann.csv"), "Ann\tBoston\t\r\n");
 }
 
 TEST(RecordCsvText, UnknownFormatGivesNothing) {
