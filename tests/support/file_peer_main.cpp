@@ -4,7 +4,8 @@
 //   file_peer FOLDER temp N             N working files; prints each path
 //   file_peer FOLDER append PREFIX N    appends PREFIX0 .. PREFIX<N-1> to refresh.txt
 //   file_peer FOLDER take ADDRESS...    takes each address once; prints those that were there
-// Lock pauses run at a hundredth of their length, so contention costs milliseconds, not seconds. Writes, appends
+//   file_peer FOLDER setoptions PREFIX N  sets the options PREFIX0 .. PREFIX<N-1> of "Options.txt" to 0 .. N-1
+// Lock pauses run at a tenth of their length, so contention costs a tenth of the time. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "foundation/my_file.h"
+#include "foundation/program_options.h"
 #include "foundation/refresh_file.h"
 #include "foundation/whole_file.h"
 #include "foundation/working_files.h"
@@ -78,6 +80,16 @@ int main(int argc, char** argv) {
         for (int i = 3; i < argc; ++i) {
             if (foundation::TakeRefreshRequest(argv[i])) std::printf("%s\n", argv[i]);
             Breathe();
+        }
+        return 0;
+    }
+    if (command == "setoptions" && argc == 5) {
+        foundation::CProgramOptions options;
+        for (int i = 0; i < count(4); ++i) {
+            std::string name = argv[3] + std::to_string(i);
+            if (!options.SetOption(std::to_string(i), name)) return Fail("set " + name);
+            // Programs set options now and then, never back to back: a longer gap than the files' breath.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return 0;
     }
