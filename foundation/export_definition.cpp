@@ -1,6 +1,7 @@
 // Export definition files and the query the received-record export uses.
 #include "foundation/export_definition.h"
 
+#include "foundation/form_name.h"
 #include "foundation/report_key_value.h"
 #include "foundation/whole_file.h"
 #include "platform/ascii_case.h"
@@ -55,7 +56,7 @@ int ExportFormatCode(const ExportFormatFlags& flags) {
 }
 
 std::string ExportDefinitionPath(std::string_view form, std::string_view definition_name) {
-    if (!IsSafePathPart(form) || !IsSafePathPart(definition_name)) return {};
+    if (!IsValidFormName(form) || !IsSafePathPart(form) || !IsSafePathPart(definition_name)) return {};
     std::string path = "export/";
     path += form;
     path += '/';

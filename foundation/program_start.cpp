@@ -4,11 +4,14 @@
 
 #include "foundation/file_key.h"
 #include "platform/message_sink.h"
+#include "platform/tcp_socket.h"
 
 namespace foundation {
 
 std::optional<int> StartProgram(int argc, const char* const* argv, const ProgramStartSpec& spec,
                                 platform::ProgramArguments& args) {
+    // A peer that closes its end must give a write error, not end the program.
+    platform::IgnoreBrokenPipeSignal();
     args = platform::ParseProgramArguments(argc, argv, spec.flags);
     if (args.error.empty() && !args.help) {
         if (args.positional.size() < spec.min_positional) {
