@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/catalogue_record_forms.h"
+#include "foundation/form_dbase.h"
 #include "foundation/html_app_field.h"
 #include "foundation/record_csv_export.h"
 #include "tests/support/current_folder.h"
@@ -96,6 +97,24 @@ TEST_F(CatalogueRecordFormsTest, ExportNamesTheFileByTheFormsNameField) {
                                  "FORMAT=COMMAWO\r\n{\r\n(\r\nFIELDNAME=City\r\nCOLUMNNAME=City\r\n)\r\n}\r\n");
     EXPECT_TRUE(ExportRecordAsCsvFile("Contact_Name: Ann\r\nCity: Boston\r\n", "Contact", "exp"));
     EXPECT_EQ(test_support::ReadFileBytes("exp/Ann.csv"), "\"Boston\",\r\n");
+}
+
+TEST_F(CatalogueRecordFormsTest, RecordsReadFromTheTextStore) {
+    CFormDBase store;
+    ScopedRecordTextReader reader([&](std::string_view key) { return store.ReadRecord(key); });
+    ASSERT_TRUE(store.TextStore().WriteRecordFile("Contact\\3", "Contact_Name: Ann Lee\r\n"));
+    ASSERT_TRUE(store.TextStore().WriteRecordFile("Contact\\4", "NAME: ANN\r\n"));
+
+    CHtmlAppField record(StoredRecordKey{"Contact\\3"}, "Contact_Name", "");
+    std::string name;
+    record.GetDisplayName(name);
+    EXPECT_EQ(name, "Lee, Ann");
+    EXPECT_FALSE(CHtmlAppField(StoredRecordKey{"Contact\\9"}, "Contact_Name", "").HasText());
+
+    const CHtmlAppField text(std::string("Name: Ann\r\n"), "", "");
+    EXPECT_EQ(text.MatchStoredRecord("Contact\\4"), 100);
+    EXPECT_EQ(text.MatchStoredRecord("Contact\\3"), 0);
+    EXPECT_EQ(text.MatchStoredRecord("Contact\\9"), 0);
 }
 
 }  // namespace
