@@ -1,0 +1,122 @@
+// A program folder with its own "security.dat" under a known file key, the records of the tests' office, and
+// OpenSSL's command line as the independent reader of the file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/file_cipher.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "reports/user_security_file.h"
+#include "reports/user_security_record.h"
+#include "tests/foundation/file_key_env.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/temp_folder.h"
+
+namespace reports_test {
+
+inline constexpr char kTestKeyHex[] = "0123456789ABCDEF";
+
+struct UserSpec {
+    std::string name;
+    std::vector<int> rights;
+    std::vector<std::string> forms;
+    std::vector<std::string> branches;
+    std::vector<std::string> departments;
+    std::string password;  // stored as it stands (an old clear password, or empty)
+};
+
+inline reports::UserSecurityRecord MakeUser(const UserSpec& spec) {
+    reports::UserSecurityRecord user;
+    EXPECT_TRUE(user.SetName(spec.name));
+    for (int right = 0; right < reports::kUserRightCount; ++right) user.SetRight(right, false);
+    for (int right : spec.rights) user.SetRight(right, true);
+    EXPECT_TRUE(user.SetForms(spec.forms));
+    EXPECT_TRUE(user.SetBranches(spec.branches));
+    EXPECT_TRUE(user.SetDepartments(spec.departments));
+    EXPECT_TRUE(user.SetPasswordArea(spec.password));
+    return user;
+}
+
+// Swaps the bytes of each 32-bit word: our cipher blocks are little-endian words, OpenSSL's big-endian.
+inline std::string SwapWords(std::string bytes) {
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        std::swap(bytes[i], bytes[i + 3]);
+        std::swap(bytes[i + 1], bytes[i + 2]);
+    }
+    return bytes;
+}
+
+// Blowfish ECB through the openssl command line, "-d" or "-e", under the 8-byte key given in hex.
+inline std::string OpensslBlowfish(const std::string& bytes, const std::string& direction,
+                                   const std::string& key_hex = kTestKeyHex) {
+    test_support::TempFolder folder;
+    test_support::WriteFileBytes(folder / "in.bin", SwapWords(bytes));
+    std::string output;
+    const auto result = platform::RunProcessCapture(
+        {"openssl", "enc", direction, "-bf-ecb", "-nopad", "-provider", "legacy", "-provider", "default", "-K",
+         key_hex + key_hex, "-in", (folder / "in.bin").string(), "-out", (folder / "out.bin").string()},
+        output, true);
+    EXPECT_TRUE(result.Started());
+    EXPECT_EQ(result.exit_status, 0) << output;
+    return SwapWords(test_support::ReadFileBytes(folder / "out.bin"));
+}
+
+class UserFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_.WriteKey(kTestKeyHex);
+        ASSERT_EQ(foundation::LoadFileKeySetting(), "");
+    }
+
+    std::filesystem::path FilePath() const { return folder_ / reports::kUserSecurityFileName; }
+    std::string FileBytes() const { return test_support::ReadFileBytes(FilePath()); }
+    // Writes the records as they stand, enciphered with our cipher.
+    void WriteUsers(const std::vector<reports::UserSecurityRecord>& users) {
+        std::string plain;
+        for (const auto& user : users) plain.append(user.Bytes());
+        test_support::WriteFileBytes(FilePath(), foundation::EncryptBufferWithFileKey(plain));
+    }
+    void WriteSpecs(const std::vector<UserSpec>& specs) {
+        std::vector<reports::UserSecurityRecord> users;
+        for (const auto& spec : specs) users.push_back(MakeUser(spec));
+        WriteUsers(users);
+    }
+    // The file as OpenSSL deciphers it.
+    std::string PlainFile() const { return OpensslBlowfish(FileBytes(), "-d"); }
+    std::vector<std::string> NamesInFile() const {
+        std::vector<std::string> names;
+        const std::string plain = PlainFile();
+        for (std::size_t offset = 0; offset + reports::UserSecurityRecord::kSize <= plain.size();
+             offset += reports::UserSecurityRecord::kSize) {
+            names.push_back(reports::UserSecurityRecord::FromBytes(
+                                std::string_view(plain).substr(offset, reports::UserSecurityRecord::kSize))
+                                .Name());
+        }
+        return names;
+    }
+
+    foundation_test::ScopedSettingsFolder settings_;
+    test_support::TempFolder folder_;
+    test_support::ScopedCurrentFolder current_{folder_.path()};
+    platform::FakeClock clock_;
+    platform::ScopedClock scoped_clock_{clock_};
+};
+
+// The office of the access tests, in file order.
+inline std::vector<UserSpec> OfficeUsers() {
+    using namespace reports;
+    return {
+        {"boss", {kRightSupervisor}, {}, {}, {"Sales"}, ""},
+        {"clerk1", {}, {"Contact", "Loan"}, {"North"}, {"Sales"}, ""},
+        {"clerk2", {}, {"Contact"}, {}, {"Sales"}, ""},
+        {"head", {kRightDeptManager}, {"Contact"}, {}, {"Sales"}, ""},
+        {"east", {}, {"Loan"}, {"East"}, {}, ""},
+        {"eve", {}, {"contact"}, {}, {}, ""},
+    };
+}
+
+}  // namespace reports_test
