@@ -4,9 +4,8 @@
 #include <wx/app.h>
 
 #include "desktop/quillet_app.h"
-#include "foundation/file_key.h"
+#include "foundation/program_start.h"
 #include "platform/message_sink.h"
-#include "platform/program_folder.h"
 
 wxIMPLEMENT_APP_NO_MAIN(desktop::CQuilletApp);
 
@@ -26,30 +25,9 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto args = platform::ParseProgramArguments(argc, argv, {});
-    if (!args.error.empty()) {
-        std::cerr << "quillet: " << args.error << "\n\n" << kUsage;
-        return 2;
-    }
-    if (args.help) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (!args.positional.empty()) {
-        std::cerr << "quillet: unexpected argument " << args.positional.front() << "\n\n" << kUsage;
-        return 2;
-    }
-    if (args.folder) {
-        // No window exists yet, so the message goes to standard error.
-        if (auto message = platform::EnterProgramFolder(*args.folder); !message.empty()) {
-            platform::ShowMessage(message, platform::MessageKind::Error);
-            return 1;
-        }
-    }
-    if (auto message = foundation::LoadFileKeySetting(); !message.empty()) {
-        platform::ShowMessage(message, platform::MessageKind::Error);
-        return 1;
-    }
+    // No window exists yet: start-up messages go to standard error.
+    platform::ProgramArguments args;
+    if (auto status = foundation::StartProgram(argc, argv, {"quillet", kUsage, {}, 0, 0}, args)) return *status;
     int wx_argc = 1;
     char* wx_argv[] = {argv[0], nullptr};
     return wxEntry(wx_argc, wx_argv);

@@ -2,9 +2,8 @@
 #include <iostream>
 #include <string>
 
-#include "foundation/file_key.h"
+#include "foundation/program_start.h"
 #include "platform/message_sink.h"
-#include "platform/program_folder.h"
 
 namespace {
 
@@ -32,29 +31,8 @@ std::string Printable(const std::string& text) {
 int main(int argc, char** argv) {
     platform::StderrMessageSink sink;
     platform::SetMessageSink(&sink);
-    auto args = platform::ParseProgramArguments(argc, argv, {});
-    if (!args.error.empty()) {
-        std::cerr << "crierbox: " << args.error << "\n\n" << kUsage;
-        return 2;
-    }
-    if (args.help) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (args.positional.size() != 1) {
-        std::cerr << "crierbox: expected one campaign command line\n\n" << kUsage;
-        return 2;
-    }
-    if (args.folder) {
-        if (auto message = platform::EnterProgramFolder(*args.folder); !message.empty()) {
-            platform::ShowMessage(message, platform::MessageKind::Error);
-            return 1;
-        }
-    }
-    if (auto message = foundation::LoadFileKeySetting(); !message.empty()) {
-        platform::ShowMessage(message, platform::MessageKind::Error);
-        return 1;
-    }
+    platform::ProgramArguments args;
+    if (auto status = foundation::StartProgram(argc, argv, {"crierbox", kUsage, {}, 1, 1}, args)) return *status;
     const std::string& command_line = args.positional.front();
     bool test_mail = command_line.find('\t') != std::string::npos;
     std::cout << (test_mail ? "test mail: " : "campaign: ") << Printable(command_line) << "\n";

@@ -1,10 +1,8 @@
 // Fetchley: downloads the form mailbox every five minutes and stores what arrives.
-#include <cstdio>
 #include <iostream>
 
-#include "foundation/file_key.h"
+#include "foundation/program_start.h"
 #include "platform/message_sink.h"
-#include "platform/program_folder.h"
 
 namespace {
 
@@ -26,28 +24,7 @@ const char kUsage[] =
 int main(int argc, char** argv) {
     platform::StderrMessageSink sink;
     platform::SetMessageSink(&sink);
-    auto args = platform::ParseProgramArguments(argc, argv, {"--once"});
-    if (!args.error.empty()) {
-        std::cerr << "fetchley: " << args.error << "\n\n" << kUsage;
-        return 2;
-    }
-    if (args.help) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (!args.positional.empty()) {
-        std::cerr << "fetchley: unexpected argument " << args.positional.front() << "\n\n" << kUsage;
-        return 2;
-    }
-    if (args.folder) {
-        if (auto message = platform::EnterProgramFolder(*args.folder); !message.empty()) {
-            platform::ShowMessage(message, platform::MessageKind::Error);
-            return 1;
-        }
-    }
-    if (auto message = foundation::LoadFileKeySetting(); !message.empty()) {
-        platform::ShowMessage(message, platform::MessageKind::Error);
-        return 1;
-    }
+    platform::ProgramArguments args;
+    if (auto status = foundation::StartProgram(argc, argv, {"fetchley", kUsage, {"--once"}, 0, 0}, args)) return *status;
     return 0;
 }

@@ -5,7 +5,7 @@
 //   file_peer FOLDER append PREFIX N    appends PREFIX0 .. PREFIX<N-1> to refresh.txt
 //   file_peer FOLDER take ADDRESS...    takes each address once; prints those that were there
 //   file_peer FOLDER setoptions PREFIX N  sets the options PREFIX0 .. PREFIX<N-1> of "Options.txt" to 0 .. N-1
-// Lock pauses run at a hundredth of their length, so contention costs milliseconds, not seconds. Writes, appends
+// Lock pauses run at a tenth of their length, so contention costs a tenth of the time. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <chrono>
 #include <cstdio>

@@ -17,13 +17,16 @@
 namespace test_support {
 namespace {
 
-bool PortAccepts(int port) {
+bool PortAccepts(const std::string& host, int port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) {
+        close(fd);
+        return false;
+    }
     bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return ok;
@@ -85,11 +88,13 @@ bool PeerProcess::Running() {
     return true;
 }
 
-void PeerProcess::WaitForPort(int port, std::chrono::milliseconds timeout) {
+void PeerProcess::WaitForPort(int port, std::chrono::milliseconds timeout) { WaitForPort("127.0.0.1", port, timeout); }
+
+void PeerProcess::WaitForPort(const std::string& host, int port, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (!Running()) throw PeerError(name_ + " exited before it listened on port " + std::to_string(port) + ":\n" + Log());
-        if (PortAccepts(port)) return;
+        if (PortAccepts(host, port)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::string log = Log();

@@ -28,6 +28,8 @@ public:
     // Waits until 127.0.0.1:port accepts a connection; throws PeerError with the log when the
     // process exits first or the time runs out.
     void WaitForPort(int port, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The same for another IPv4 loopback address ("127.0.0.2").
+    void WaitForPort(const std::string& host, int port, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Ends the process group (SIGTERM, then SIGKILL after 5 s); returns its exit status,
     // 128 + signal when it was killed, or -1 when it had already been reaped.
     int Stop();

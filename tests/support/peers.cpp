@@ -88,11 +88,17 @@ std::size_t Pop3Peer::MailCount() const {
     return count;
 }
 
-std::unique_ptr<Pop3Peer> StartPop3Peer() {
+std::unique_ptr<Pop3Peer> StartPop3Peer() { return StartPop3Peer(Pop3PeerOptions{}); }
+
+std::unique_ptr<Pop3Peer> StartPop3Peer(const Pop3PeerOptions& options) {
     std::string dovecot = RequireProgram("dovecot", "dovecot-pop3d");
     auto peer = std::make_unique<Pop3Peer>();
+    if (options.pop3s_port != 0 && options.pop3s_port < 1024) peer->port_lock = PortLock(options.pop3s_port);
+    peer->host = options.listen;
     peer->port = FreePort();
+    peer->pop3s_port = options.pop3s_port;
     const fs::path& dir = peer->folder.path();
+    if (options.tls) peer->certificates = MakeTlsCertificates(dir / "tls");
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
     fs::create_directories(dir / "run");
@@ -110,9 +116,16 @@ std::unique_ptr<Pop3Peer> StartPop3Peer() {
          << "instance_name = lw" << peer->port << "\n"
          << "log_path = " << (dir / "dovecot.log").string() << "\n"
          << "protocols = pop3\n"
-         << "listen = 127.0.0.1\n"
-         << "ssl = no\n"
-         << "disable_plaintext_auth = no\n"
+         << "listen = " << options.listen << "\n"
+         << "disable_plaintext_auth = " << (options.disable_plaintext_auth ? "yes" : "no") << "\n";
+    if (options.tls) {
+        conf << "ssl = yes\n"
+             << "ssl_cert = <" << peer->certificates->cert_file.string() << "\n"
+             << "ssl_key = <" << peer->certificates->key_file.string() << "\n";
+    } else {
+        conf << "ssl = no\n";
+    }
+    conf
          << "auth_mechanisms = plain login\n"
          << "auth_failure_delay = 0\n"
          << "first_valid_uid = " << mail_account.uid << "\n"
@@ -122,7 +135,9 @@ std::unique_ptr<Pop3Peer> StartPop3Peer() {
          << (dir / "passwd").string() << "\n}\n"
          << "userdb {\n  driver = static\n  args = uid=" << mail_account.uid << " gid=" << mail_account.gid
          << " home=" << (dir / "home").string() << "/%u\n}\n"
-         << "service pop3-login {\n  inet_listener pop3 {\n    port = " << peer->port << "\n  }\n}\n"
+         << "service pop3-login {\n  inet_listener pop3 {\n    port = " << peer->port << "\n  }\n"
+         << "  inet_listener pop3s {\n    port = " << (options.tls ? options.pop3s_port : 0)
+         << "\n    ssl = yes\n  }\n}\n"
          << "service anvil {\n  chroot =\n}\n";
     if (geteuid() != 0) {
         passwd* me = getpwuid(getuid());
@@ -131,7 +146,8 @@ std::unique_ptr<Pop3Peer> StartPop3Peer() {
     WriteFileBytes(dir / "dovecot.conf", conf.str());
     peer->process = PeerProcess("dovecot", {dovecot, "-F", "-c", (dir / "dovecot.conf").string()}, dir / "output.log");
     try {
-        peer->process.WaitForPort(peer->port);
+        peer->process.WaitForPort(peer->host, peer->port);
+        if (options.tls && options.pop3s_port != 0) peer->process.WaitForPort(peer->host, options.pop3s_port);
     } catch (const PeerError& e) {
         std::string log;
         try { log = ReadFileBytes(dir / "dovecot.log"); } catch (...) {}
@@ -162,24 +178,51 @@ std::vector<SmtpMail> SmtpPeer::Mails() const {
             if (line.starts_with("auth ")) mail.auth_user = line.substr(5);
             if (line.starts_with("from ")) mail.mail_from = line.substr(5);
             if (line.starts_with("to ")) mail.rcpt_to.push_back(line.substr(3));
+            if (line.starts_with("tls ")) mail.tls = line.substr(4) == "yes";
+            if (line.starts_with("helo ")) mail.helo = line.substr(5);
         }
         mails.push_back(std::move(mail));
     }
     return mails;
 }
 
+std::vector<std::string> SmtpPeer::Commands() const {
+    std::vector<std::string> commands;
+    fs::path log = Spool() / "commands.log";
+    if (!fs::exists(log)) return commands;
+    std::istringstream lines(ReadFileBytes(log));
+    std::string line;
+    while (std::getline(lines, line)) commands.push_back(line);
+    return commands;
+}
+
 std::unique_ptr<SmtpPeer> StartSmtpPeer(bool with_auth) {
+    SmtpPeerOptions options;
+    options.with_auth = with_auth;
+    return StartSmtpPeer(options);
+}
+
+std::unique_ptr<SmtpPeer> StartSmtpPeer(const SmtpPeerOptions& options) {
     RequireProgram(kDebianPython, "python3");
     auto peer = std::make_unique<SmtpPeer>();
-    peer->with_auth = with_auth;
-    peer->port = FreePort();
+    if (options.port != 0 && options.port < 1024) peer->port_lock = PortLock(options.port);
+    peer->with_auth = options.with_auth;
+    peer->port = options.port != 0 ? options.port : FreePort();
     fs::create_directories(peer->Spool());
     std::vector<std::string> argv = {kDebianPython, (SupportFolder() / "smtp_peer.py").string(),
                                      std::to_string(peer->port), peer->Spool().string()};
-    if (with_auth) {
+    if (options.with_auth) {
         argv.push_back(peer->user);
         argv.push_back(peer->password);
     }
+    if (options.tls != PeerTls::None) {
+        peer->certificates = MakeTlsCertificates(peer->folder / "tls");
+        argv.insert(argv.end(), {"--tls", options.tls == PeerTls::StartTls ? "starttls" : "implicit", "--cert",
+                                 peer->certificates->cert_file.string(), "--key",
+                                 peer->certificates->key_file.string()});
+    }
+    for (const auto& address : options.refuse_rcpt) argv.insert(argv.end(), {"--refuse-rcpt", address});
+    for (const auto& address : options.refuse_data) argv.insert(argv.end(), {"--refuse-data", address});
     peer->process = PeerProcess("aiosmtpd", argv, peer->folder / "output.log");
     peer->process.WaitForPort(peer->port);
     return peer;

@@ -5,18 +5,33 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/peer_process.h"
+#include "tests/support/port_lock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tls_certificates.h"
 
 namespace test_support {
 
+enum class PeerTls { None, StartTls, Implicit };
+
 // Dovecot serving POP3 for one passwd-file user with a maildir.
+struct Pop3PeerOptions {
+    std::string listen = "127.0.0.1";     // another loopback address ("127.0.0.2") is possible
+    bool tls = false;                     // ssl = yes: STLS offered, with certificates from a test CA
+    int pop3s_port = 0;                   // with tls: an implicit-TLS listener too (995 is held under a PortLock)
+    bool disable_plaintext_auth = false;  // plain-text logins only inside TLS or from the server's own address
+};
 struct Pop3Peer {
+    PortLock port_lock;
     TempFolder folder;
+    std::string host = "127.0.0.1";
     int port = 0;
+    int pop3s_port = 0;
+    std::optional<TlsCertificates> certificates;
     std::string user = "forms";
     std::string password = "pop-secret";
     PeerProcess process;
@@ -26,6 +41,7 @@ struct Pop3Peer {
     std::size_t MailCount() const;  // mails still in the maildir (new and cur)
 };
 std::unique_ptr<Pop3Peer> StartPop3Peer();
+std::unique_ptr<Pop3Peer> StartPop3Peer(const Pop3PeerOptions& options);
 
 // aiosmtpd writing each mail to a spool folder; AUTH LOGIN required when `with_auth`.
 struct SmtpMail {
@@ -33,18 +49,32 @@ struct SmtpMail {
     std::string mail_from;
     std::vector<std::string> rcpt_to;
     std::string auth_user;     // empty without a login
+    bool tls = false;          // the mail came inside TLS
+    std::string helo;          // the name the client gave in EHLO or HELO
+};
+struct SmtpPeerOptions {
+    bool with_auth = false;
+    PeerTls tls = PeerTls::None;             // STARTTLS offered, or TLS from the start
+    int port = 0;                            // 0: a free port; a well-known one (465) is held under a PortLock
+    std::vector<std::string> refuse_rcpt;    // refused with 550 at RCPT
+    std::vector<std::string> refuse_data;    // refused with 554 after the data
 };
 struct SmtpPeer {
+    PortLock port_lock;
     TempFolder folder;
     int port = 0;
+    std::optional<TlsCertificates> certificates;
     std::string user = "sender";
     std::string password = "smtp-secret";
     bool with_auth = false;
     PeerProcess process;
     std::filesystem::path Spool() const { return folder / "spool"; }
     std::vector<SmtpMail> Mails() const;  // in order of arrival
+    // "ehlo NAME tls=yes|no", "helo ...", "auth USER tls=yes|no", "rcpt ADDRESS", in order.
+    std::vector<std::string> Commands() const;
 };
 std::unique_ptr<SmtpPeer> StartSmtpPeer(bool with_auth);
+std::unique_ptr<SmtpPeer> StartSmtpPeer(const SmtpPeerOptions& options);
 
 // pyftpdlib with one user whose home is `Root()`.
 struct FtpPeer {

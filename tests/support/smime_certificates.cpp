@@ -68,12 +68,18 @@ void ExportPkcs12(const TestCertificate& certificate, const fs::path& p12, const
 }
 
 std::string OpensslEncryptMail(const TestCertificate& recipient, const std::string& plain,
-                               const std::string& subject) {
+                               const std::string& subject, bool binary) {
     TempFolder work;
     WriteFileBytes(work / "plain.txt", plain);
-    RunOpenssl({"smime", "-encrypt", "-des3", "-in", (work / "plain.txt").string(), "-out",
-                (work / "mail.txt").string(), "-from", "www@example.com", "-to", "forms@example.com", "-subject",
-                subject, recipient.cert_pem.string()});
+    std::vector<std::string> args = {"smime", "-encrypt", "-des3"};
+    if (binary) args.push_back("-binary");
+    for (const std::string& arg : {std::string("-in"), (work / "plain.txt").string(), std::string("-out"),
+                                   (work / "mail.txt").string(), std::string("-from"), std::string("www@example.com"),
+                                   std::string("-to"), std::string("forms@example.com"), std::string("-subject"),
+                                   subject, recipient.cert_pem.string()}) {
+        args.push_back(arg);
+    }
+    RunOpenssl(args);
     return ReadFileBytes(work / "mail.txt");
 }
 

@@ -47,7 +47,9 @@ void ExportPkcs12(const TestCertificate& certificate, const std::filesystem::pat
                   const std::string& friendly_name, const std::string& password = "", bool legacy = false);
 
 // `openssl smime -encrypt -des3` of `plain` for the certificate: the whole mail as the tool writes it (LF ends).
-std::string OpensslEncryptMail(const TestCertificate& recipient, const std::string& plain, const std::string& subject);
+// With `binary`, the bytes go in as they are (the text mode turns LF into CR LF and ends a line at a NUL).
+std::string OpensslEncryptMail(const TestCertificate& recipient, const std::string& plain, const std::string& subject,
+                               bool binary = false);
 
 // php-cli's openssl_pkcs7_encrypt with OPENSSL_CIPHER_3DES for a DER certificate file, which the script wraps
 // as PEM first, as the handler scripts do. The whole mail as PHP writes it.
