@@ -3,6 +3,7 @@
 #include "foundation/string_lists.h"
 #include "foundation/text_helpers.h"
 #include "platform/ascii_case.h"
+#include "reports/record_field_value.h"
 #include "reports/user_lookups.h"
 
 namespace reports {
@@ -56,10 +57,10 @@ void AddCandidate(std::string& candidates, const std::optional<UserSecurityRecor
 
 }  // namespace
 
-bool CanUserAccessForm(const FormAccessCatalogue& catalogue, std::string_view form_or_text,
+bool CanUserAccessForm(const foundation::CHtmlFormTemplateList& catalogue, std::string_view form_or_text,
                        const UserSecurityRecord& user, bool is_record_text) {
     if (!UserSecurityFileExists() || user.IsSupervisor()) return true;
-    const FormAccessRules* form =
+    const foundation::CHtmlFormTemplate* form =
         is_record_text ? catalogue.FindByRecordText(form_or_text) : catalogue.FindByName(form_or_text);
     if (is_record_text && !form) return false;
     const std::string form_name = form ? form->form_name : std::string(form_or_text);
@@ -72,7 +73,7 @@ bool CanUserAccessForm(const FormAccessCatalogue& catalogue, std::string_view fo
            TableAllows(departments, form->departments, form->department_field);
 }
 
-bool CheckRecordAccess(const FormAccessRules& form, UserAccessState& state, const UserSecurityRecord& user,
+bool CheckRecordAccess(const foundation::CHtmlFormTemplate& form, UserAccessState& state, const UserSecurityRecord& user,
                        std::string_view record_text) {
     const std::string owner = RecordFieldValue(record_text, kFileOwnerField);
     state.access_kind = kAccessByOwner;
@@ -100,9 +101,9 @@ bool CheckRecordAccess(const FormAccessRules& form, UserAccessState& state, cons
            ValueAllowed(form.branch_field, user.Branches(), record_text, state, kAccessBranchRefused);
 }
 
-bool CanUserSeeRecord(UserAccessState& state, const FormAccessCatalogue& catalogue, std::string_view record_text,
+bool CanUserSeeRecord(UserAccessState& state, const foundation::CHtmlFormTemplateList& catalogue, std::string_view record_text,
                       std::string_view user_name) {
-    const FormAccessRules* form = catalogue.FindByRecordText(record_text);
+    const foundation::CHtmlFormTemplate* form = catalogue.FindByRecordText(record_text);
     if (!form) return false;
     const UserFile file = ReadUserSecurityFile();
     if (file.missing()) return true;
@@ -125,8 +126,8 @@ bool SharesBranchWithUser(std::string_view owner_name, const UserSecurityRecord&
     return owner && AnyIn(owner->Branches(), user.Branches());
 }
 
-bool GetRecordOwnerCandidates(UserAccessState& state, const FormAccessCatalogue& catalogue,
-                              const FormAccessRules& form, std::string_view record_text, std::string& candidates) {
+bool GetRecordOwnerCandidates(UserAccessState& state, const foundation::CHtmlFormTemplateList& catalogue,
+                              const foundation::CHtmlFormTemplate& form, std::string_view record_text, std::string& candidates) {
     const UserFile file = ReadUserSecurityFile();
     if (!file.missing() && !file.readable()) {
         candidates.clear();
@@ -212,7 +213,7 @@ bool GetCompatibleOwners(std::string_view owner_name, std::vector<std::string>& 
     return true;
 }
 
-void ListOwnerChangeCandidates(const FormAccessCatalogue& catalogue, std::string_view form_name,
+void ListOwnerChangeCandidates(const foundation::CHtmlFormTemplateList& catalogue, std::string_view form_name,
                                const UserSecurityRecord& owner, std::vector<std::string>& names,
                                const CUserSecurityTable& table) {
     names.clear();
@@ -226,7 +227,9 @@ void ListOwnerChangeCandidates(const FormAccessCatalogue& catalogue, std::string
 }
 
 bool RewriteFormGroupUsers(const std::vector<std::string>& old_group_forms, std::string_view group_name,
-                           const std::vector<std::string>& new_group_forms) {
+                           const foundation::CFormGroupList& groups) {
+    std::vector<std::string> new_group_forms;
+    groups.GetGroupForms(group_name, new_group_forms);
     std::vector<std::string> fitting;
     for (const auto& form : new_group_forms) {
         if (!form.empty() && form.size() <= UserSecurityRecord::kMaxNameLength) fitting.push_back(form);

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "foundation/form_groups.h"
+#include "foundation/form_template_list.h"
 #include "reports/record_access.h"
+#include "reports/record_field_value.h"
 #include "reports/user_lookups.h"
 #include "reports/user_rights.h"
 #include "tests/reports/user_file_fixture.h"
@@ -18,11 +21,20 @@ using reports_test::MakeUser;
 using reports_test::OfficeUsers;
 using reports_test::UserSpec;
 
-FormAccessCatalogue OfficeForms() {
-    FormAccessCatalogue catalogue;
-    catalogue.forms.push_back({"Contact", "Contact_Name", true, "Branch", "Dept", {}, {}});
-    catalogue.forms.push_back({"Loan", "Applicant_Name", false, "", "", {"North", "South"}, {}});
-    return catalogue;
+// Contact: owner-only, with branch and department fields; Loan: its own branch table, no fields.
+void AddOfficeForms(foundation::CHtmlFormTemplateList& forms) {
+    auto contact = std::make_unique<foundation::CHtmlFormTemplate>();
+    contact->form_name = "Contact";
+    contact->name_field = "Contact_Name";
+    contact->owner_only_view = true;
+    contact->branch_field = "Branch";
+    contact->department_field = "Dept";
+    ASSERT_TRUE(forms.Add(std::move(contact)));
+    auto loan = std::make_unique<foundation::CHtmlFormTemplate>();
+    loan->form_name = "Loan";
+    loan->name_field = "Applicant_Name";
+    loan->branches = {"North", "South"};
+    ASSERT_TRUE(forms.Add(std::move(loan)));
 }
 
 std::string ContactRecord(const std::string& owner, const std::string& dept = "", const std::string& branch = "") {
@@ -38,8 +50,9 @@ protected:
     void SetUp() override {
         UserFileTest::SetUp();
         WriteSpecs(OfficeUsers());
+        AddOfficeForms(forms_);
     }
-    FormAccessCatalogue forms_ = OfficeForms();
+    foundation::CHtmlFormTemplateList forms_;
 };
 
 TEST_F(RecordAccessTest, WhoSeesWhichRecordAndWhy) {
@@ -99,7 +112,7 @@ TEST_F(RecordAccessTest, FormAccessByName) {
 }
 
 TEST_F(RecordAccessTest, OwnerCandidatesForAReceivedRecord) {
-    const FormAccessRules& contact = *forms_.FindByName("Contact");
+    const foundation::CHtmlFormTemplate& contact = *forms_.FindByName("Contact");
     const std::string south = ContactRecord("", "", "South");
     const struct {
         std::string start;
@@ -121,7 +134,7 @@ TEST_F(RecordAccessTest, OwnerCandidatesForAReceivedRecord) {
 }
 
 TEST_F(RecordAccessTest, CandidatesFallBackToHeadsManagersAndTheSupervisor) {
-    const FormAccessRules& contact = *forms_.FindByName("Contact");
+    const foundation::CHtmlFormTemplate& contact = *forms_.FindByName("Contact");
     const std::string west_sales = ContactRecord("", "Sales", "West");
     const std::vector<UserSpec> office = OfficeUsers();
     const struct {
@@ -179,7 +192,12 @@ TEST_F(RecordAccessTest, FormGroupRewriteNeverGivesBackATakenForm) {
     };
     set_group("member");
     set_group("full");
-    ASSERT_TRUE(RewriteFormGroupUsers({"Loan", "Contact"}, "sales", {"Loan", "Contact", "Lease", std::string(30, 'L')}));
+    foundation::CFormGroupList groups;
+    ASSERT_TRUE(groups.AddGroup("Sales"));
+    for (const std::string& form : {std::string("Loan"), std::string("Contact"), std::string("Lease"), std::string(30, 'L')}) {
+        ASSERT_TRUE(groups.AddForm("Sales", form));
+    }
+    ASSERT_TRUE(RewriteFormGroupUsers({"Loan", "Contact"}, "sales", groups));
     EXPECT_EQ(FindUser("member")->Forms(), (std::vector<std::string>{"Loan", "Lease"}));
     EXPECT_EQ(FindUser("full")->Forms(), (std::vector<std::string>{"Extra", "Loan", "Contact", "Lease"}));
     EXPECT_EQ(FindUser("other")->Forms(), std::vector<std::string>{"Loan"});  // not of the group
@@ -189,7 +207,7 @@ TEST_F(RecordAccessTest, FormGroupRewriteNeverGivesBackATakenForm) {
 
 // Every unreadable kind denies the tests that need the file; without the file they grant.
 TEST_F(RecordAccessTest, MissingAndUnreadableFiles) {
-    const FormAccessRules& contact = *forms_.FindByName("Contact");
+    const foundation::CHtmlFormTemplate& contact = *forms_.FindByName("Contact");
     UserAccessState state;
     std::string candidates = "clerk2\t";
 
@@ -209,7 +227,8 @@ TEST_F(RecordAccessTest, MissingAndUnreadableFiles) {
     EXPECT_EQ(candidates, "");
     std::vector<std::string> names;
     EXPECT_FALSE(GetCompatibleOwners("clerk2", names));
-    EXPECT_FALSE(RewriteFormGroupUsers({}, "Sales", {"Loan"}));
+    foundation::CFormGroupList groups;
+    EXPECT_FALSE(RewriteFormGroupUsers({}, "Sales", groups));
 
     WriteSpecs(OfficeUsers());
     auto holder = std::make_unique<test_support::LockHolder>(test_support::PythonLockfHolder(FilePath().string(), true));
@@ -221,6 +240,28 @@ TEST_F(RecordAccessTest, MissingAndUnreadableFiles) {
     EXPECT_TRUE(CanUserSeeRecord(state, forms_, ContactRecord(""), "clerk2"));
     EXPECT_TRUE(GetRecordOwnerCandidates(state, forms_, contact, ContactRecord(""), candidates));
     EXPECT_EQ(candidates, "clerk2\t");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordFieldValueTest, OnlyAFieldLineCounts) {
+    const struct {
+        const char* text;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {"Contact_Name: Ann\r\nXYZ99_file_owner:  clerk1 \r\n", "XYZ99_file_owner", "clerk1"},
+        {"xyz99_FILE_OWNER:clerk1\n", "XYZ99_file_owner", "clerk1"},
+        {"Comments: see XYZ99_file_owner: boss\r\n", "XYZ99_file_owner", ""},
+        {"Dept: Sales", "Dept", "Sales"},
+        {"Sub_Dept: Sales\r\n", "Dept", ""},
+        {"Dept: \r\nBranch: North\r\n", "Dept", ""},
+        {"Dept\0: Sales", "Dept", ""},
+        {"Dept: Sales", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reports::RecordFieldValue(c.text, c.field), c.value) << c.text;
 }
 
 }  // namespace
