@@ -9,11 +9,11 @@
 
 #include "foundation/file_cipher.h"
 #include "platform/clock.h"
-#include "platform/process.h"
 #include "reports/user_security_file.h"
 #include "reports/user_security_record.h"
 #include "tests/foundation/file_key_env.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/openssl_blowfish.h"
 #include "tests/support/temp_folder.h"
 
 namespace reports_test {
@@ -41,28 +41,10 @@ inline reports::UserSecurityRecord MakeUser(const UserSpec& spec) {
     return user;
 }
 
-// Swaps the bytes of each 32-bit word: our cipher blocks are little-endian words, OpenSSL's big-endian.
-inline std::string SwapWords(std::string bytes) {
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        std::swap(bytes[i], bytes[i + 3]);
-        std::swap(bytes[i + 1], bytes[i + 2]);
-    }
-    return bytes;
-}
-
-// Blowfish ECB through the openssl command line, "-d" or "-e", under the 8-byte key given in hex.
+// The file's bytes through OpenSSL under the tests' key, or another.
 inline std::string OpensslBlowfish(const std::string& bytes, const std::string& direction,
                                    const std::string& key_hex = kTestKeyHex) {
-    test_support::TempFolder folder;
-    test_support::WriteFileBytes(folder / "in.bin", SwapWords(bytes));
-    std::string output;
-    const auto result = platform::RunProcessCapture(
-        {"openssl", "enc", direction, "-bf-ecb", "-nopad", "-provider", "legacy", "-provider", "default", "-K",
-         key_hex + key_hex, "-in", (folder / "in.bin").string(), "-out", (folder / "out.bin").string()},
-        output, true);
-    EXPECT_TRUE(result.Started());
-    EXPECT_EQ(result.exit_status, 0) << output;
-    return SwapWords(test_support::ReadFileBytes(folder / "out.bin"));
+    return test_support::OpensslBlowfish(bytes, direction, key_hex);
 }
 
 class UserFileTest : public ::testing::Test {
