@@ -19,7 +19,7 @@ namespace {
 using namespace reports;
 using reports_test::MakeUser;
 using reports_test::OfficeUsers;
-using reports_test::UserSpec;
+using reports_test::UserEntry;
 
 // Contact: owner-only, with branch and department fields; Loan: its own branch table, no fields.
 void AddOfficeForms(foundation::CHtmlFormTemplateList& forms) {
@@ -49,7 +49,7 @@ class RecordAccessTest : public reports_test::UserFileTest {
 protected:
     void SetUp() override {
         UserFileTest::SetUp();
-        WriteSpecs(OfficeUsers());
+        WriteEntries(OfficeUsers());
         AddOfficeForms(forms_);
     }
     foundation::CHtmlFormTemplateList forms_;
@@ -136,9 +136,9 @@ TEST_F(RecordAccessTest, OwnerCandidatesForAReceivedRecord) {
 TEST_F(RecordAccessTest, CandidatesFallBackToHeadsManagersAndTheSupervisor) {
     const foundation::CHtmlFormTemplate& contact = *forms_.FindByName("Contact");
     const std::string west_sales = ContactRecord("", "Sales", "West");
-    const std::vector<UserSpec> office = OfficeUsers();
+    const std::vector<UserEntry> office = OfficeUsers();
     const struct {
-        std::vector<UserSpec> users;
+        std::vector<UserEntry> users;
         std::string result;
     } cases[] = {
         {{office[0], office[1], office[3]}, "head\t"},
@@ -146,7 +146,7 @@ TEST_F(RecordAccessTest, CandidatesFallBackToHeadsManagersAndTheSupervisor) {
         {{office[0], office[1], {"mgr", {kRightBranchManager}, {}, {"West"}, {}, ""}}, "mgr\t"},
     };
     for (const auto& c : cases) {
-        WriteSpecs(c.users);
+        WriteEntries(c.users);
         UserAccessState state;
         std::string candidates;
         EXPECT_TRUE(GetRecordOwnerCandidates(state, forms_, contact, west_sales, candidates));
@@ -168,7 +168,7 @@ TEST_F(RecordAccessTest, CompatibleOwners) {
 }
 
 TEST_F(RecordAccessTest, OwnerChangeCandidatesHoldEveryBranchOfTheOwner) {
-    WriteSpecs({{"boss", {kRightSupervisor}, {}, {}, {}, ""},
+    WriteEntries({{"boss", {kRightSupervisor}, {}, {}, {}, ""},
                 {"owner", {}, {"Contact"}, {"North", "South"}, {}, ""},
                 {"southonly", {}, {"Contact"}, {"South"}, {}, ""},
                 {"wide", {}, {"Contact"}, {"North", "South", "East"}, {}, ""},
@@ -181,10 +181,10 @@ TEST_F(RecordAccessTest, OwnerChangeCandidatesHoldEveryBranchOfTheOwner) {
 }
 
 TEST_F(RecordAccessTest, FormGroupRewriteNeverGivesBackATakenForm) {
-    UserSpec member = {"member", {}, {"Loan"}, {}, {}, ""};
-    UserSpec full = {"full", {}, {"Loan", "Contact", "Extra"}, {}, {}, ""};
-    UserSpec other = {"other", {}, {"Loan"}, {}, {}, ""};
-    WriteSpecs({member, full, other});
+    UserEntry member = {"member", {}, {"Loan"}, {}, {}, ""};
+    UserEntry full = {"full", {}, {"Loan", "Contact", "Extra"}, {}, {}, ""};
+    UserEntry other = {"other", {}, {"Loan"}, {}, {}, ""};
+    WriteEntries({member, full, other});
     auto set_group = [](const char* name) {
         auto user = FindUser(name);
         ASSERT_TRUE(user->SetFormGroup("Sales"));
@@ -217,7 +217,7 @@ TEST_F(RecordAccessTest, MissingAndUnreadableFiles) {
     EXPECT_EQ(candidates, "");
     EXPECT_TRUE(CanUserAccessForm(forms_, "Contact", UserSecurityRecord{}, false));
 
-    WriteSpecs(OfficeUsers());
+    WriteEntries(OfficeUsers());
     std::string cut = FileBytes();
     cut.resize(29663);
     test_support::WriteFileBytes(FilePath(), cut);
@@ -230,7 +230,7 @@ TEST_F(RecordAccessTest, MissingAndUnreadableFiles) {
     foundation::CFormGroupList groups;
     EXPECT_FALSE(RewriteFormGroupUsers({}, "Sales", groups));
 
-    WriteSpecs(OfficeUsers());
+    WriteEntries(OfficeUsers());
     auto holder = std::make_unique<test_support::LockHolder>(test_support::PythonLockfHolder(FilePath().string(), true));
     candidates = "clerk2\t";
     EXPECT_FALSE(CanUserSeeRecord(state, forms_, ContactRecord(""), "clerk2"));

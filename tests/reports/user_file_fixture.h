@@ -20,7 +20,7 @@ namespace reports_test {
 
 inline constexpr char kTestKeyHex[] = "0123456789ABCDEF";
 
-struct UserSpec {
+struct UserEntry {
     std::string name;
     std::vector<int> rights;
     std::vector<std::string> forms;
@@ -29,15 +29,15 @@ struct UserSpec {
     std::string password;  // stored as it stands (an old clear password, or empty)
 };
 
-inline reports::UserSecurityRecord MakeUser(const UserSpec& spec) {
+inline reports::UserSecurityRecord MakeUser(const UserEntry& entry) {
     reports::UserSecurityRecord user;
-    EXPECT_TRUE(user.SetName(spec.name));
+    EXPECT_TRUE(user.SetName(entry.name));
     for (int right = 0; right < reports::kUserRightCount; ++right) user.SetRight(right, false);
-    for (int right : spec.rights) user.SetRight(right, true);
-    EXPECT_TRUE(user.SetForms(spec.forms));
-    EXPECT_TRUE(user.SetBranches(spec.branches));
-    EXPECT_TRUE(user.SetDepartments(spec.departments));
-    EXPECT_TRUE(user.SetPasswordArea(spec.password));
+    for (int right : entry.rights) user.SetRight(right, true);
+    EXPECT_TRUE(user.SetForms(entry.forms));
+    EXPECT_TRUE(user.SetBranches(entry.branches));
+    EXPECT_TRUE(user.SetDepartments(entry.departments));
+    EXPECT_TRUE(user.SetPasswordArea(entry.password));
     return user;
 }
 
@@ -62,9 +62,9 @@ protected:
         for (const auto& user : users) plain.append(user.Bytes());
         test_support::WriteFileBytes(FilePath(), foundation::EncryptBufferWithFileKey(plain));
     }
-    void WriteSpecs(const std::vector<UserSpec>& specs) {
+    void WriteEntries(const std::vector<UserEntry>& entries) {
         std::vector<reports::UserSecurityRecord> users;
-        for (const auto& spec : specs) users.push_back(MakeUser(spec));
+        for (const auto& entry : entries) users.push_back(MakeUser(entry));
         WriteUsers(users);
     }
     // The file as OpenSSL deciphers it.
@@ -89,7 +89,7 @@ protected:
 };
 
 // The office of the access tests, in file order.
-inline std::vector<UserSpec> OfficeUsers() {
+inline std::vector<UserEntry> OfficeUsers() {
     using namespace reports;
     return {
         {"boss", {kRightSupervisor}, {}, {}, {"Sales"}, ""},

@@ -25,7 +25,7 @@ namespace {
 using namespace reports;
 using reports_test::MakeUser;
 using reports_test::OfficeUsers;
-using reports_test::UserSpec;
+using reports_test::UserEntry;
 
 class UserSecurityFileTest : public reports_test::UserFileTest {};
 
@@ -50,12 +50,12 @@ TEST_F(UserSecurityFileTest, SaveWritesTheRecordOtherProgramsRead) {
 }
 
 TEST_F(UserSecurityFileTest, SaveReplacesTheFirstOfANameAndAppendsNewNames) {
-    WriteSpecs({{"boss", {kRightSupervisor}, {}, {}, {}, "x"},
+    WriteEntries({{"boss", {kRightSupervisor}, {}, {}, {}, "x"},
                 {"ann", {}, {}, {}, {}, "old"},
                 {"bob", {}, {}, {}, {}, ""},
                 {"ANN", {}, {}, {}, {}, "older"}});  // left by the old rule, which appended changed passwords
     const struct {
-        UserSpec save;
+        UserEntry save;
         std::vector<std::string> names;
     } cases[] = {
         {{"ann", {kRightDeleteFile}, {}, {}, {}, "new"}, {"boss", "ann", "bob"}},
@@ -90,7 +90,7 @@ TEST_F(UserSecurityFileTest, SaveRefusesWhatWouldDamageTheFile) {
 }
 
 TEST_F(UserSecurityFileTest, TableSaveNeedsASupervisor) {
-    WriteSpecs(OfficeUsers());
+    WriteEntries(OfficeUsers());
     const std::string before = FileBytes();
     CUserSecurityTable table;
     table.records = {MakeUser({"clerk", {}, {}, {}, {}, ""})};
@@ -127,7 +127,7 @@ TEST_F(UserSecurityFileTest, TableSaveCreatesAMissingFilePrivately) {
 }
 
 TEST_F(UserSecurityFileTest, RenamesChangeSlotsAndLeaveAnUnchangedFileAlone) {
-    WriteSpecs(OfficeUsers());
+    WriteEntries(OfficeUsers());
     CUserSecurityTable table;
     ASSERT_TRUE(RenameBranchForAllUsers(table, "north", "Northeast"));
     EXPECT_EQ(FindUser("clerk1")->Branches(), std::vector<std::string>{"Northeast"});
@@ -159,7 +159,7 @@ TEST_F(UserSecurityFileTest, RenamesChangeSlotsAndLeaveAnUnchangedFileAlone) {
 }
 
 TEST_F(UserSecurityFileTest, LookupsFollowFileOrder) {
-    WriteSpecs({{"boss", {kRightSupervisor}, {}, {}, {}, ""},
+    WriteEntries({{"boss", {kRightSupervisor}, {}, {}, {}, ""},
                 {"headeast", {kRightDeptManager}, {}, {"East"}, {"Sales"}, ""},
                 {"nodepts", {kRightDeptManager}, {}, {}, {}, ""},
                 {"headall", {kRightDeptManager}, {}, {}, {"Support", "Sales"}, ""},
@@ -194,7 +194,7 @@ TEST_F(UserSecurityFileTest, LookupsFollowFileOrder) {
 }
 
 TEST_F(UserSecurityFileTest, TwoProcessesAddingUsersLoseNothing) {
-    WriteSpecs(OfficeUsers());
+    WriteEntries(OfficeUsers());
     std::string outputs[2];
     int statuses[2] = {-1, -1};
     std::thread peers[2];
@@ -212,7 +212,7 @@ TEST_F(UserSecurityFileTest, TwoProcessesAddingUsersLoseNothing) {
     std::vector<std::string> names;
     ListAllUsers(names);
     EXPECT_EQ(names.size(), 56u);
-    for (const auto& spec : OfficeUsers()) EXPECT_TRUE(UserExists(spec.name)) << spec.name;
+    for (const auto& entry : OfficeUsers()) EXPECT_TRUE(UserExists(entry.name)) << entry.name;
     for (const char* prefix : prefixes) {
         for (int i = 0; i < 25; ++i) EXPECT_TRUE(UserExists(prefix + std::to_string(i))) << prefix << i;
     }
@@ -248,7 +248,7 @@ class UnreadableFileTest : public UserSecurityFileTest {
 protected:
     void SetUp() override {
         UserSecurityFileTest::SetUp();
-        WriteSpecs(OfficeUsers());
+        WriteEntries(OfficeUsers());
     }
     void CheckClosed(const char* kind) {
         SCOPED_TRACE(kind);
@@ -290,7 +290,7 @@ TEST_F(UnreadableFileTest, CutByOneByte) {
 
 TEST_F(UnreadableFileTest, EncipheredUnderAnotherKey) {
     std::string plain;
-    for (const auto& spec : OfficeUsers()) plain.append(MakeUser(spec).Bytes());
+    for (const auto& entry : OfficeUsers()) plain.append(MakeUser(entry).Bytes());
     test_support::WriteFileBytes(FilePath(), reports_test::OpensslBlowfish(plain, "-e", "FEDCBA9876543210"));
     CheckClosed("other key");
 }
