@@ -7,7 +7,7 @@
 namespace reports {
 
 // The system field that holds the user a record is assigned to.
-inline constexpr char kFileOwnerField[] = "XYZ99_file_owner";
+inline constexpr std::string_view kFileOwnerField = "XYZ99_file_owner";
 
 // The value of the record text's first line that opens with the field name and a colon (ASCII case ignored),
 // up to the line's end, blanks trimmed; empty when there is none. A label quoted inside another value never
