@@ -4,28 +4,34 @@
 #include "foundation/form_name.h"
 #include "foundation/form_template_list.h"
 #include "foundation/html_escape.h"
+#include "foundation/html_field_data.h"
 #include "foundation/record_paths.h"
 #include "foundation/text_helpers.h"
 #include "foundation/whole_file.h"
 #include "mail/company_tokens.h"
 #include "mail/opt_in_manager.h"
-#include "mail/record_field_access.h"
 #include "mail/submission_mail.h"
 #include "platform/ascii_case.h"
 
 namespace mail {
 namespace {
 
-std::string TokenValue(const MailTextContext& context, std::string_view name, std::string_view record_text,
+std::string FieldValue(const foundation::CHtmlFieldData& record, std::string_view name) {
+    std::string value;
+    record.GetFieldValue(name, value);
+    return value;
+}
+
+std::string TokenValue(const MailTextContext& context, std::string_view name, const foundation::CHtmlFieldData& record,
                        std::string_view form_name) {
     if (platform::EqualsNoCase(name, "formname")) return std::string(form_name);
     const bool contact = platform::EqualsNoCase(name, "@Name_On_Form");
     if (contact || platform::EqualsNoCase(name, "@Email_On_Form")) {
         const foundation::CHtmlFormTemplate* form = context.forms.FindByName(form_name);
         const std::string field = !form ? std::string() : contact ? form->contact_field : form->email_field;
-        return RecordFieldValue(record_text, field);
+        return FieldValue(record, field);
     }
-    return RecordFieldValue(record_text, name);
+    return FieldValue(record, name);
 }
 
 std::optional<std::string> ReadTemplate(const std::string& path) {
@@ -46,6 +52,7 @@ std::optional<std::string> ExpandConfirmationTemplate(const MailTextContext& con
                                                       std::string_view record_text, std::string_view form_name) {
     if (record_text.empty() || form_name.empty()) return std::nullopt;
     const bool html = IsHtmlTemplate(template_text);
+    const foundation::CHtmlFieldData record(std::string{record_text});
     std::string text = FillCompanyTokens(context.company, context.forms, form_name, std::string(template_text));
     std::size_t at = 0;
     while ((at = text.find('[', at)) != std::string::npos) {
@@ -53,7 +60,7 @@ std::optional<std::string> ExpandConfirmationTemplate(const MailTextContext& con
         if (close == std::string::npos) break;
         const std::string_view name =
             foundation::TrimBlanks(std::string_view(text).substr(at + 1, close - at - 1));
-        std::string value = TokenValue(context, name, record_text, form_name);
+        std::string value = TokenValue(context, name, record, form_name);
         if (html) value = foundation::EscapeHtml(value);
         // Replaced where it stands: an earlier value holding the same bracket text is left alone.
         text.replace(at, close + 1 - at, value);

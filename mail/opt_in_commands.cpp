@@ -2,9 +2,9 @@
 
 #include "foundation/form_dbase.h"
 #include "foundation/form_template_list.h"
+#include "foundation/html_field_data.h"
 #include "foundation/record_paths.h"
 #include "mail/opt_in_manager.h"
-#include "mail/record_field_access.h"
 
 namespace mail {
 
@@ -33,9 +33,13 @@ bool ConfirmOptInCommand(std::string_view received_text, foundation::CFormDBase&
             record = store.TextStore().ReadRecord(record_key);
         }
     }
-    if (!record || !ReplaceRecordField(*record, kDoubleOptInField, "ON")) return false;
-    if (store.IsSqlMode()) return store.SqlStore()->UpdateRecord(record_key, *record);
-    return store.TextStore().WriteRecordFile(record_key, *record);
+    if (!record) return false;
+    foundation::CHtmlFieldData fields(std::move(record));
+    // Every received record has the field; one without it is left as it is.
+    if (fields.FindFieldLine(kDoubleOptInField) == std::string::npos) return false;
+    const std::string confirmed = fields.ReplaceFieldValue("ON", kDoubleOptInField);
+    if (store.IsSqlMode()) return store.SqlStore()->UpdateRecord(record_key, confirmed);
+    return store.TextStore().WriteRecordFile(record_key, confirmed);
 }
 
 }  // namespace mail

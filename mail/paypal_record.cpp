@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "foundation/html_field_data.h"
 #include "foundation/paypal_form_config.h"
 #include "mail/paypal_products.h"
-#include "mail/record_field_access.h"
 #include "mail/submission_mail.h"
 #include "platform/ascii_case.h"
 
@@ -30,12 +30,22 @@ std::string ListValue(std::string value) {
     return value;
 }
 
-void TakeItem(std::string& record_text, int n, std::string& product_list) {
+std::string FieldValue(const foundation::CHtmlFieldData& record, std::string_view name) {
+    std::string value;
+    record.GetFieldValue(name, value);
+    return value;
+}
+
+void TakeItem(foundation::CHtmlFieldData& record, int n, std::string& product_list) {
     for (const std::string& name : ItemFieldNames(n)) {
-        product_list += ListValue(RecordFieldValue(record_text, name));
+        product_list += ListValue(FieldValue(record, name));
         product_list += '\t';
-        RemoveRecordField(record_text, name);
+        record.RemoveField(name);
     }
+}
+
+bool HasField(const foundation::CHtmlFieldData& record, std::string_view name) {
+    return RecordHasField(record.TextView(), name);
 }
 
 }  // namespace
@@ -45,21 +55,18 @@ bool IsPayPalForm(std::string_view form_name) {
 }
 
 void AddPayPalDerivedFields(std::string& record_text) {
-    const std::string first = RecordFieldValue(record_text, "first_name");
-    const std::string last = RecordFieldValue(record_text, "last_name");
-    const std::string business = RecordFieldValue(record_text, "payer_business_name");
-    const std::string person = first + " " + last;
-    SetRecordField(record_text, kPayPalFullNameField, business.empty() ? person : business);
-    SetRecordField(record_text, kPayPalContactNameField, person);
+    foundation::CHtmlFieldData record(std::move(record_text));
+    const std::string person = FieldValue(record, "first_name") + " " + FieldValue(record, "last_name");
+    const std::string business = FieldValue(record, "payer_business_name");
+    record.SetFieldValue(kPayPalFullNameField, business.empty() ? person : business);
+    record.SetFieldValue(kPayPalContactNameField, person);
     std::string product_list;
-    if (RecordHasField(record_text, "item_name1")) {
-        for (int n = 1; RecordHasField(record_text, "item_name" + std::to_string(n)); ++n) {
-            TakeItem(record_text, n, product_list);
-        }
-    } else if (RecordHasField(record_text, "item_name")) {
-        TakeItem(record_text, 0, product_list);
+    if (HasField(record, "item_name1")) {
+        for (int n = 1; HasField(record, "item_name" + std::to_string(n)); ++n) TakeItem(record, n, product_list);
+    } else if (HasField(record, "item_name")) {
+        TakeItem(record, 0, product_list);
     }
-    SetRecordField(record_text, kPayPalProductListField, product_list);
+    record_text = record.SetFieldValue(kPayPalProductListField, product_list);
     CPayPalManager().MergeProducts(product_list);
 }
 
@@ -69,16 +76,17 @@ std::string WithPayPalDerivedFields(std::string record_text) {
 }
 
 std::string RestorePayPalItemFields(std::string record_text) {
-    const std::string product_list = RecordFieldValue(record_text, kPayPalProductListField);
+    foundation::CHtmlFieldData record(std::move(record_text));
+    const std::string product_list = FieldValue(record, kPayPalProductListField);
     int n = 0;
     for (const PayPalItem& item : SplitPayPalProductList(product_list)) {
         const auto names = ItemFieldNames(++n);
         const std::array<const std::string*, kPayPalItemFieldCount> values = {
             &item.name, &item.number, &item.option_name1, &item.option_selection1,
             &item.option_name2, &item.option_selection2, &item.quantity};
-        for (int k = 0; k < kPayPalItemFieldCount; ++k) SetRecordField(record_text, names[k], *values[k]);
+        for (int k = 0; k < kPayPalItemFieldCount; ++k) record.SetFieldValue(names[k], *values[k]);
     }
-    return record_text;
+    return std::string(record.TextView());
 }
 
 }  // namespace mail

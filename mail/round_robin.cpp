@@ -3,8 +3,8 @@
 #include <fcntl.h>
 
 #include "foundation/form_template.h"
+#include "foundation/html_field_data.h"
 #include "foundation/text_helpers.h"
-#include "mail/record_field_access.h"
 #include "platform/ascii_case.h"
 #include "platform/file_handle.h"
 #include "platform/file_lock.h"
@@ -56,8 +56,11 @@ int CRoundRobin::NextOwnerForValues(std::string_view form_name, std::string_view
 int CRoundRobin::NextOwner(const foundation::CHtmlFormTemplate& form, std::string_view record_text, bool round_robin,
                            std::string& candidates, std::string& owner) {
     if (!round_robin) return 0;
+    const foundation::CHtmlFieldData record(std::string{record_text});
     auto value = [&](const std::string& field) {
-        return field.empty() ? std::string() : RecordFieldValue(record_text, field);
+        std::string found;
+        if (!field.empty()) record.GetFieldValue(field, found);
+        return found;
     };
     return NextOwnerForValues(form.form_name, value(form.branch_field), value(form.department_field), candidates,
                               owner);

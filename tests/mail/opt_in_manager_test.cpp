@@ -156,7 +156,7 @@ TEST_F(OptInTest, TwoProcessesRegisteringAtOnceKeepEveryRecord) {
     const char* prefixes[2] = {"First", "Second"};
     for (int w = 0; w < 2; ++w) {
         writers[w] = std::thread([&, w] {
-            results[w] = platform::RunProcessCapture({mail_peer_PATH, folder.str(), "addpending", prefixes[w], "50"},
+            results[w] = platform::RunProcessCapture({file_peer_PATH, folder.str(), "addpending", prefixes[w], "50"},
                                                      outputs[w]);
         });
     }

@@ -118,7 +118,7 @@ TEST_F(RoundRobinTest, TwoProcessesTakeTurnsWithoutRepeats) {
     std::thread choosers[2];
     for (int w = 0; w < 2; ++w) {
         choosers[w] = std::thread([&, w] {
-            results[w] = platform::RunProcessCapture({mail_peer_PATH, folder.str(), "roundrobin", "30"}, outputs[w]);
+            results[w] = platform::RunProcessCapture({file_peer_PATH, folder.str(), "roundrobin", "30"}, outputs[w]);
         });
     }
     std::map<std::string, int> counts;
