@@ -1,0 +1,80 @@
+#include "services/fetchley/fetchley_app.h"
+
+#include <unistd.h>
+
+#include "foundation/edition_state.h"
+#include "foundation/refresh_file.h"
+#include "platform/message_sink.h"
+#include "services/fetchley/email_settings.h"
+#include "services/fetchley/instance_lock.h"
+#include "services/fetchley/stop_request.h"
+#include "services/fetchley/temp_purge.h"
+
+namespace fetchley {
+
+CFetchleyApp::CFetchleyApp(FetchleyCollaborators collaborators) : collaborators_(std::move(collaborators)) {}
+
+int CFetchleyApp::InitInstance(bool once) {
+    InstanceLock instance;
+    std::string message;
+    if (!instance.Acquire(message)) {
+        platform::ShowMessage(message, platform::MessageKind::Error);
+        return 1;
+    }
+    // The service has no bank edition and no designer mode; mortgage mode follows the folder's flag file.
+    foundation::CurrentEdition() = {};
+    foundation::CurrentEdition().mortgage_mode = ::access("ismort.txt", F_OK) == 0;
+
+    const std::optional<int> is_sql = options_.GetIsSql();
+    if (!is_sql) {
+        // Guessing the text store here would file records where Quillet does not look.
+        platform::ShowMessage(kOptionsUnreadableMessage, platform::MessageKind::Error);
+        return 1;
+    }
+    if (*is_sql != 0 && !(collaborators_.open_sql_store && collaborators_.open_sql_store())) {
+        platform::ShowMessage(kSqlStoreMessage, platform::MessageKind::Error);
+        return 1;
+    }
+    return Run(once);
+}
+
+int CFetchleyApp::Run(bool once) {
+    if (!LoadEmailSettings(settings_)) {
+        platform::ShowMessage(kEmailSettingsMessage, platform::MessageKind::Error);
+        return 1;
+    }
+    while (!StopRequested()) {
+        RunCycle();
+        if (once || !SleepUnlessStopped(kCycleSleep)) break;
+    }
+    return 0;
+}
+
+void CFetchleyApp::RunCycle() {
+    if (collaborators_.intake) {
+        const FetchleyIntakeContext context{settings_, [](std::string_view address) {
+                                                if (!address.empty()) foundation::AppendRefreshAddress(address);
+                                            }};
+        collaborators_.intake->RunPass(context);
+    }
+    RunRateJobIfDue();
+}
+
+void CFetchleyApp::RunRateJobIfDue() {
+    std::string value;
+    // An unreadable options file skips this cycle's check; the next cycle reads it again.
+    if (options_.GetOption("RATETIME", value) == foundation::kOptionUnreadable || value.empty()) return;
+    if (!ParseRateTime(value)) {
+        if (noted_rate_times_.insert(value).second) {
+            platform::ShowMessage("RATETIME must be hh:mm: " + value, platform::MessageKind::Warning);
+        }
+        return;
+    }
+    if (!IsRateJobDue(value, rate_schedule_)) return;
+    PublishRatePages(collaborators_.publish_rate_pages);
+    // Written whatever the outcome: a failed job waits for the next day.
+    WriteRateScheduleFile(rate_schedule_);
+    PurgeTempFolder();
+}
+
+}  // namespace fetchley

@@ -1,0 +1,27 @@
+// What the service loop asks of the form mail intake: one pass over the form mailbox of the program folder.
+// The intake implements it; the loop hands it the settings it loaded at its start and the step that tells
+// the notified users' Quillets of the new record.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "mail/form_email_parameters.h"
+
+namespace fetchley {
+
+struct FetchleyIntakeContext {
+    const mail::CFormEmailParameters& settings;  // loaded once, when the loop started
+    // Called with the address of every notification recipient, before the mail to it is sent, whatever
+    // becomes of the mail (the fallback general and company addresses too).
+    std::function<void(std::string_view address)> before_notification;
+};
+
+class FetchleyIntakePass {
+public:
+    virtual ~FetchleyIntakePass() = default;
+    // Downloads, stores, confirms and notifies; failures are handled inside, the loop goes on regardless.
+    virtual void RunPass(const FetchleyIntakeContext& context) = 0;
+};
+
+}  // namespace fetchley
