@@ -1,6 +1,8 @@
 #include "foundation/paypal_form_config.h"
 #include "mail/submission_mail.h"
 
+#include "foundation/html_form_fields.h"
+
 #include <array>
 
 #include "foundation/base64.h"
@@ -103,6 +105,12 @@ int FindDuplicateFieldName(const std::vector<std::string>& field_names, std::str
     }
     field_name.clear();
     return kFieldNamesUsable;
+}
+
+int FindDuplicateFieldName(std::string_view form_html, std::string& field_name) {
+    std::vector<std::string> names, kinds;
+    foundation::ListFormFields(form_html, names, kinds);
+    return FindDuplicateFieldName(names, field_name);
 }
 
 }  // namespace mail
