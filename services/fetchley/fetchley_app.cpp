@@ -14,6 +14,11 @@ namespace fetchley {
 
 CFetchleyApp::CFetchleyApp(FetchleyCollaborators collaborators) : collaborators_(std::move(collaborators)) {}
 
+CFetchleyApp::~CFetchleyApp() {
+    // The page lookup points into this catalogue.
+    if (!forms_.empty()) foundation::SetFormPageLookup({});
+}
+
 int CFetchleyApp::InitInstance(bool once) {
     InstanceLock instance;
     std::string message;
@@ -35,6 +40,9 @@ int CFetchleyApp::InitInstance(bool once) {
         platform::ShowMessage(kSqlStoreMessage, platform::MessageKind::Error);
         return 1;
     }
+    // The catalogue is read once: forms added later in Quillet are seen when the service starts again.
+    foundation::LoadFormCatalogue(forms_);
+    if (!forms_.empty()) foundation::SetFormPageLookup(foundation::FormPageLookupFor(forms_));
     return Run(once);
 }
 
@@ -52,7 +60,7 @@ int CFetchleyApp::Run(bool once) {
 
 void CFetchleyApp::RunCycle() {
     if (collaborators_.intake) {
-        const FetchleyIntakeContext context{settings_, [](std::string_view address) {
+        const FetchleyIntakeContext context{settings_, forms_, company_, [](std::string_view address) {
                                                 if (!address.empty()) foundation::AppendRefreshAddress(address);
                                             }};
         collaborators_.intake->RunPass(context);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/company_data.h"
+#include "foundation/form_template_list.h"
 #include "foundation/program_options.h"
 #include "mail/form_email_parameters.h"
 #include "services/fetchley/intake_pass.h"
@@ -31,9 +32,12 @@ struct FetchleyCollaborators {
 class CFetchleyApp {
 public:
     explicit CFetchleyApp(FetchleyCollaborators collaborators = {});
+    ~CFetchleyApp();
+    CFetchleyApp(const CFetchleyApp&) = delete;
+    CFetchleyApp& operator=(const CFetchleyApp&) = delete;
 
-    // Start-up in the current folder (the single-instance lock, the mortgage flag, the store choice), then
-    // the loop. Returns the exit status: 0 after a stop or one cycle, 1 when it cannot start.
+    // Start-up in the current folder (the single-instance lock, the mortgage flag, the store choice, the form
+    // catalogue), then the loop. Returns the exit status: 0 after a stop or one cycle, 1 when it cannot start.
     int InitInstance(bool once);
     // The loop: loads the mail settings once, then cycles and sleeps until a stop is requested (or once).
     // 1 when the settings cannot be loaded.
@@ -42,6 +46,7 @@ public:
     void RunCycle();
 
     const mail::CFormEmailParameters& Settings() const { return settings_; }
+    const foundation::CHtmlFormTemplateList& Forms() const { return forms_; }
 
 private:
     void RunRateJobIfDue();
@@ -49,6 +54,7 @@ private:
     FetchleyCollaborators collaborators_;
     foundation::CProgramOptions options_;
     foundation::CCompanyData company_;
+    foundation::CHtmlFormTemplateList forms_;
     mail::CFormEmailParameters settings_;
     RateScheduleState rate_schedule_ = InitRateSchedule();
     std::set<std::string> noted_rate_times_;  // malformed "RATETIME" values already reported

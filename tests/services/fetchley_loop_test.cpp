@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "foundation/edition_state.h"
+#include "foundation/form_page_lookup.h"
+#include "foundation/form_template.h"
 #include "platform/clock.h"
 #include "platform/file_times.h"
 #include "platform/message_sink.h"
@@ -304,9 +306,11 @@ public:
     explicit NotifyingIntake(std::vector<std::string> addresses) : addresses_(std::move(addresses)) {}
     void RunPass(const FetchleyIntakeContext& context) override {
         seen_users.push_back(context.settings.FormUser);
+        for (const auto& form : context.forms) seen_forms.push_back(form->form_name);
         for (const auto& address : addresses_) context.before_notification(address);
     }
     std::vector<std::string> seen_users;
+    std::vector<std::string> seen_forms;
 
 private:
     std::vector<std::string> addresses_;
@@ -397,6 +401,24 @@ TEST_F(FetchleyLoop, StartUpEndsWithoutUsableSettingsOrStore) {
         if (c.message) EXPECT_EQ(sink_.messages, std::vector<std::string>{c.message});
         else EXPECT_TRUE(sink_.messages.empty());
     }
+}
+
+TEST_F(FetchleyLoop, StartUpLoadsTheFormCatalogueForThePasses) {
+    WriteEmailSettings(folder_.path(), CompleteSettings());
+    std::filesystem::create_directory(folder_ / "Config");
+    for (const char* name : {"Loan", "Contact"}) {
+        foundation::CHtmlFormTemplate form;
+        form.name_field = "Name";
+        ASSERT_TRUE(form.SaveConfig(name));
+    }
+    NotifyingIntake intake({});
+    {
+        CFetchleyApp app(FetchleyCollaborators{&intake, {}, {}});
+        EXPECT_EQ(app.InitInstance(true), 0);
+        EXPECT_EQ(intake.seen_forms, (std::vector<std::string>{"Contact", "Loan"}));
+        ASSERT_TRUE(foundation::LookUpFormPage("Loan"));
+    }
+    EXPECT_FALSE(foundation::LookUpFormPage("Loan"));  // the lookup does not outlive the catalogue
 }
 
 TEST_F(FetchleyLoop, MortgageModeFollowsTheFlagFile) {
