@@ -214,7 +214,7 @@ TEST_F(FetchleyLoop, IncompleteSettingsSkipTheUploadButRecordTheRun) {
     }
 }
 
-TEST_F(FetchleyLoop, RateJobReadsTheSettingsAgainAndAFailedUploadDoesNotStopTheLoop) {
+TEST_F(FetchleyLoop, PassesKeepTheStartSettingsTheRateJobReadsThemAgainAndItsFailureDoesNotStopTheLoop) {
     auto start_settings = CompleteSettings();
     start_settings.FtpUser = "at-start";
     WriteEmailSettings(folder_.path(), start_settings);
@@ -223,7 +223,7 @@ TEST_F(FetchleyLoop, RateJobReadsTheSettingsAgainAndAFailedUploadDoesNotStopTheL
     auto clock = test_support::ClockAtLocalTime(12, 11, 2026, 16, 58, 0);
     platform::ScopedClock clock_scope(clock);
 
-    // The settings change after the loop started: the rate job sees the new ones.
+    // The settings change after the loop started: the passes keep the old ones, the rate job sees the new.
     class ChangingIntake final : public FetchleyIntakePass {
     public:
         explicit ChangingIntake(const std::filesystem::path& folder) : folder_(folder) {}
@@ -339,32 +339,6 @@ TEST_F(FetchleyLoop, NotifiedAddressesGoToTheRefreshFile) {
         EXPECT_EQ(Read("refresh.txt"), c.after);
     }
     EXPECT_TRUE(sink_.messages.empty());
-}
-
-TEST_F(FetchleyLoop, PassesKeepTheSettingsOfTheLoopsStart) {
-    auto settings = CompleteSettings();
-    settings.FormUser = "first";
-    WriteEmailSettings(folder_.path(), settings);
-    platform::FakeClock clock;
-    platform::ScopedClock clock_scope(clock);
-    class Intake final : public FetchleyIntakePass {
-    public:
-        explicit Intake(const std::filesystem::path& folder) : folder_(folder) {}
-        void RunPass(const FetchleyIntakeContext& context) override {
-            users.push_back(context.settings.FormUser);
-            auto changed = CompleteSettings();
-            changed.FormUser = "second";
-            WriteEmailSettings(folder_, changed);
-            if (users.size() == 2) RequestStop();
-        }
-        std::vector<std::string> users;
-
-    private:
-        std::filesystem::path folder_;
-    } intake(folder_.path());
-    CFetchleyApp app(FetchleyCollaborators{&intake, {}, {}});
-    EXPECT_EQ(app.Run(false), 0);
-    EXPECT_EQ(intake.users, (std::vector<std::string>{"first", "first"}));
 }
 
 TEST_F(FetchleyLoop, StartUpEndsWithoutUsableSettingsOrStore) {
