@@ -5,7 +5,6 @@
 #include "foundation/edition_state.h"
 #include "foundation/refresh_file.h"
 #include "platform/message_sink.h"
-#include "services/fetchley/email_settings.h"
 #include "services/fetchley/instance_lock.h"
 #include "services/fetchley/stop_request.h"
 #include "services/fetchley/temp_purge.h"
@@ -47,7 +46,7 @@ int CFetchleyApp::InitInstance(bool once) {
 }
 
 int CFetchleyApp::Run(bool once) {
-    if (!LoadEmailSettings(settings_)) {
+    if (!settings_.Load()) {
         platform::ShowMessage(kEmailSettingsMessage, platform::MessageKind::Error);
         return 1;
     }

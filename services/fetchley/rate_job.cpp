@@ -1,13 +1,12 @@
 #include "services/fetchley/rate_job.h"
 
 #include "platform/message_sink.h"
-#include "services/fetchley/email_settings.h"
 
 namespace fetchley {
 
 void PublishRatePages(const RatePagePublisher& publisher) {
     mail::CFormEmailParameters settings;
-    const bool loaded = LoadEmailSettings(settings);
+    const bool loaded = settings.Load();
     const foundation::CCompanyData company;
     if (!loaded || settings.FormAddress.empty() || company.info.web_site.empty() || settings.FtpUser.empty() ||
         settings.FtpPassword.empty() || settings.SiteRoot.empty()) {
