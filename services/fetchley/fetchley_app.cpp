@@ -31,11 +31,13 @@ int CFetchleyApp::InitInstance(bool once) {
 
     const std::optional<int> is_sql = options_.GetIsSql();
     if (!is_sql) {
-        // Guessing the text store here would file records where Quillet does not look.
+        // Guessing the text store here could file records where Quillet does not look.
         platform::ShowMessage(kOptionsUnreadableMessage, platform::MessageKind::Error);
         return 1;
     }
-    if (*is_sql != 0 && !(collaborators_.open_sql_store && collaborators_.open_sql_store())) {
+    store_ = std::make_unique<foundation::CFormDBase>(std::move(collaborators_.sql_store));
+    if (!store_->UseSqlStore(*is_sql)) {
+        // Going on with the text store would file records where Quillet, on the ODBC store, does not look.
         platform::ShowMessage(kSqlStoreMessage, platform::MessageKind::Error);
         return 1;
     }
@@ -59,7 +61,7 @@ int CFetchleyApp::Run(bool once) {
 
 void CFetchleyApp::RunCycle() {
     if (collaborators_.intake) {
-        const FetchleyIntakeContext context{settings_, forms_, company_, [](std::string_view address) {
+        const FetchleyIntakeContext context{settings_, forms_, company_, store_.get(), [](std::string_view address) {
                                                 if (!address.empty()) foundation::AppendRefreshAddress(address);
                                             }};
         collaborators_.intake->RunPass(context);

@@ -3,11 +3,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "foundation/company_data.h"
+#include "foundation/form_dbase.h"
 #include "foundation/form_template_list.h"
+#include "foundation/sql_record_store.h"
 #include "foundation/program_options.h"
 #include "mail/form_email_parameters.h"
 #include "services/fetchley/intake_pass.h"
@@ -26,7 +29,7 @@ inline constexpr char kOptionsUnreadableMessage[] = "Could not read Options.txt.
 struct FetchleyCollaborators {
     FetchleyIntakePass* intake = nullptr;  // none: the pass does nothing
     RatePagePublisher publish_rate_pages;   // none: nothing is published
-    std::function<bool()> open_sql_store;   // none: the ODBC store cannot be opened
+    std::unique_ptr<foundation::SqlRecordStore> sql_store;  // none: the ODBC store cannot be chosen
 };
 
 class CFetchleyApp {
@@ -47,6 +50,8 @@ public:
 
     const mail::CFormEmailParameters& Settings() const { return settings_; }
     const foundation::CHtmlFormTemplateList& Forms() const { return forms_; }
+    // The record store of the run; null until start-up has made it.
+    foundation::CFormDBase* RecordStore() { return store_.get(); }
 
 private:
     void RunRateJobIfDue();
@@ -55,6 +60,7 @@ private:
     foundation::CProgramOptions options_;
     foundation::CCompanyData company_;
     foundation::CHtmlFormTemplateList forms_;
+    std::unique_ptr<foundation::CFormDBase> store_;
     mail::CFormEmailParameters settings_;
     RateScheduleState rate_schedule_ = InitRateSchedule();
     std::set<std::string> noted_rate_times_;  // malformed "RATETIME" values already reported

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundation/company_data.h"
+#include "foundation/form_dbase.h"
 #include "foundation/form_template_list.h"
 #include "mail/form_email_parameters.h"
 
@@ -16,6 +17,7 @@ struct FetchleyIntakeContext {
     const mail::CFormEmailParameters& settings;  // loaded once, when the loop started
     const foundation::CHtmlFormTemplateList& forms;  // the form catalogue, loaded at start-up
     const foundation::CCompanyData& company;
+    foundation::CFormDBase* store;  // the record store chosen at start-up; null when the loop runs without start-up
     // Called with the address of every notification recipient, before the mail to it is sent, whatever
     // becomes of the mail (the fallback general and company addresses too).
     std::function<void(std::string_view address)> before_notification;

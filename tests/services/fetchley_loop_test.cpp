@@ -307,10 +307,12 @@ public:
     void RunPass(const FetchleyIntakeContext& context) override {
         seen_users.push_back(context.settings.FormUser);
         for (const auto& form : context.forms) seen_forms.push_back(form->form_name);
+        seen_sql_modes.push_back(context.store && context.store->IsSqlMode());
         for (const auto& address : addresses_) context.before_notification(address);
     }
     std::vector<std::string> seen_users;
     std::vector<std::string> seen_forms;
+    std::vector<bool> seen_sql_modes;
 
 private:
     std::vector<std::string> addresses_;
@@ -341,6 +343,20 @@ TEST_F(FetchleyLoop, NotifiedAddressesGoToTheRefreshFile) {
     EXPECT_TRUE(sink_.messages.empty());
 }
 
+// An ODBC store that connects or not, and holds nothing.
+class ConnectingSqlStore final : public foundation::SqlRecordStore {
+public:
+    explicit ConnectingSqlStore(bool connects) : connects_(connects) {}
+    bool Connect() override { return connects_; }
+    std::optional<std::string> ReadRecord(std::string_view) override { return std::nullopt; }
+    bool InsertRecord(std::string&, std::string_view, std::string_view) override { return false; }
+    void BeginEnumeration(std::string_view) override {}
+    std::optional<std::string> NextRecord(std::string&) override { return std::nullopt; }
+
+private:
+    bool connects_;
+};
+
 TEST_F(FetchleyLoop, StartUpEndsWithoutUsableSettingsOrStore) {
     const struct {
         const char* what;
@@ -369,9 +385,13 @@ TEST_F(FetchleyLoop, StartUpEndsWithoutUsableSettingsOrStore) {
         if (c.is_sql) WriteOption(folder_.path(), "ISSQL", c.is_sql);
         sink_.messages.clear();
         NotifyingIntake intake({});
-        CFetchleyApp app(FetchleyCollaborators{&intake, {}, [&] { return c.store_opens; }});
+        CFetchleyApp app(
+            FetchleyCollaborators{&intake, {}, std::make_unique<ConnectingSqlStore>(c.store_opens)});
         EXPECT_EQ(app.InitInstance(true), c.status);
         EXPECT_EQ(intake.seen_users.size(), c.status == 0 ? 1u : 0u);
+        if (c.status == 0) {
+            EXPECT_EQ(intake.seen_sql_modes, std::vector<bool>{*c.is_sql == '1'});
+        }
         if (c.message) EXPECT_EQ(sink_.messages, std::vector<std::string>{c.message});
         else EXPECT_TRUE(sink_.messages.empty());
     }
