@@ -157,15 +157,20 @@ TEST_F(FetchleyLoop, DueJobPurgesOldFilesOfTempOnly) {
         const char* name;
         std::int64_t time;
     } files[] = {{"temp/old.htm", six_days_ago}, {"temp/new.htm", four_days_ago},
-                 {"temp/sub/inner.htm", six_days_ago}, {"target.htm", six_days_ago}};
+                 {"temp/sub/inner.htm", six_days_ago}, {"target.htm", four_days_ago}};
     for (const auto& f : files) {
         WriteFileBytes(folder_ / f.name, "x");
         ASSERT_TRUE(platform::WriteFileTimes((folder_ / f.name).string(), f.time));
     }
     ASSERT_TRUE(platform::WriteFileTimes((folder_ / "temp" / "sub").string(), six_days_ago));
+    // Old links, judged by their own time: to a recent file and to a folder outside "temp".
+    std::filesystem::create_directory(folder_ / "elsewhere");
     std::filesystem::create_symlink(folder_ / "target.htm", folder_ / "temp" / "old-link.htm");
+    std::filesystem::create_directory_symlink(folder_ / "elsewhere", folder_ / "temp" / "old-folder-link");
     const timespec link_times[2] = {{six_days_ago, 0}, {six_days_ago, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (folder_ / "temp" / "old-link.htm").c_str(), link_times, AT_SYMLINK_NOFOLLOW), 0);
+    for (const char* link : {"temp/old-link.htm", "temp/old-folder-link"}) {
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder_ / link).c_str(), link_times, AT_SYMLINK_NOFOLLOW), 0);
+    }
 
     // No due job, nothing purged.
     WriteOption(folder_.path(), "RATETIME", "");
@@ -179,7 +184,9 @@ TEST_F(FetchleyLoop, DueJobPurgesOldFilesOfTempOnly) {
     EXPECT_TRUE(Exists("temp/new.htm"));
     EXPECT_TRUE(Exists("temp/sub/inner.htm"));
     EXPECT_FALSE(std::filesystem::is_symlink(folder_ / "temp" / "old-link.htm"));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder_ / "temp" / "old-folder-link"));
     EXPECT_TRUE(Exists("target.htm"));
+    EXPECT_TRUE(Exists("elsewhere"));
 }
 
 TEST_F(FetchleyLoop, IncompleteSettingsSkipTheUploadButRecordTheRun) {
