@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/form_template_list.h"
 #include "foundation/paypal_form_config.h"
 #include "foundation/text_helpers.h"
 #include "foundation/whole_file.h"
@@ -44,6 +45,12 @@ bool CCompanyData::Save() {
     if (written && !info.paypal_support.empty()) InstallPayPalFormType();
     Load();
     return written;
+}
+
+std::string CCompanyData::GetFormHandlerUrl(const CHtmlFormTemplateList& forms, std::string_view form_name) const {
+    const CHtmlFormTemplate* form = forms.FindByName(form_name);
+    const std::string& site = form && !form->https_site.empty() ? form->https_site : info.https_web_site;
+    return site + "/form.php";
 }
 
 }  // namespace foundation

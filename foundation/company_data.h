@@ -2,8 +2,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace foundation {
+
+class CHtmlFormTemplateList;
 
 struct CCompanyInfo {
     std::string company_name;       // field 1
@@ -35,6 +38,10 @@ public:
     // Writes the file whole; with the PayPal flag set, installs the PayPal form type. Then loads again.
     // False when the file could not be written (no PayPal step then).
     bool Save();
+
+    // Where a form posts: the form's own https web site when its template has one, else the company's, then a
+    // slash and "form.php".
+    std::string GetFormHandlerUrl(const CHtmlFormTemplateList& forms, std::string_view form_name) const;
 
     const std::string& FileName() const { return file_name_; }
 

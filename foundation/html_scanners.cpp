@@ -19,10 +19,8 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string GetAttributeValue(std::string_view tag, std::string_view name) {
-    const std::size_t nul = tag.find('\0');
-    if (nul != std::string_view::npos) tag = tag.substr(0, nul);
-    if (name.empty()) return {};
+std::vector<TagAttribute> ScanTagAttributes(std::string_view tag) {
+    std::vector<TagAttribute> attributes;
     const std::size_t n = tag.size();
     std::size_t i = 0;
     if (i < n && tag[i] == '<') {  // step over the element name
@@ -33,25 +31,52 @@ std::string GetAttributeValue(std::string_view tag, std::string_view name) {
     while (i < n) {
         while (i < n && (IsBlank(tag[i]) || tag[i] == '/')) ++i;
         if (i >= n || tag[i] == '>') break;
-        const std::size_t name_start = i;
-        while (i < n && !IsBlank(tag[i]) && tag[i] != '=' && tag[i] != '>') ++i;
-        const std::string_view attribute = tag.substr(name_start, i - name_start);
-        const std::size_t after_name = SkipBlanks(tag, i);
-        if (after_name >= n || tag[after_name] != '=') continue;
-        std::size_t v = SkipBlanks(tag, after_name + 1);
-        std::string_view value;
-        if (v < n && (tag[v] == '"' || tag[v] == '\'')) {
-            const std::size_t close = tag.find(tag[v], v + 1);
-            const std::size_t end = close == std::string_view::npos ? n : close;
-            value = tag.substr(v + 1, end - v - 1);
-            i = close == std::string_view::npos ? n : close + 1;
-        } else {
-            const std::size_t start = v;
-            while (v < n && !IsBlank(tag[v]) && tag[v] != '>') ++v;
-            value = tag.substr(start, v - start);
-            i = v;
+        TagAttribute attribute;
+        attribute.start = i;
+        while (i < n && !IsBlank(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/') ++i;
+        if (i == attribute.start) {  // a stray "=" where a name should be
+            ++i;
+            continue;
         }
-        if (platform::EqualsNoCase(attribute, name)) return std::string(value);
+        attribute.name_end = i;
+        attribute.name = tag.substr(attribute.start, i - attribute.start);
+        attribute.value_start = attribute.value_end = attribute.end = i;
+        const std::size_t after_name = SkipBlanks(tag, i);
+        if (after_name < n && tag[after_name] == '=') {
+            attribute.has_value = true;
+            std::size_t v = SkipBlanks(tag, after_name + 1);
+            if (v < n && (tag[v] == '"' || tag[v] == '\'')) {
+                const std::size_t close = tag.find(tag[v], v + 1);
+                attribute.value_start = v + 1;
+                attribute.value_end = close == std::string_view::npos ? n : close;
+                i = close == std::string_view::npos ? n : close + 1;
+            } else {
+                attribute.value_start = v;
+                while (v < n && !IsBlank(tag[v]) && tag[v] != '>') ++v;
+                attribute.value_end = v;
+                i = v;
+            }
+            attribute.end = i;
+            attribute.value = tag.substr(attribute.value_start, attribute.value_end - attribute.value_start);
+        }
+        attributes.push_back(attribute);
+    }
+    return attributes;
+}
+
+std::optional<TagAttribute> FindTagAttribute(std::string_view tag, std::string_view name) {
+    for (const auto& attribute : ScanTagAttributes(tag)) {
+        if (platform::EqualsNoCase(attribute.name, name)) return attribute;
+    }
+    return std::nullopt;
+}
+
+std::string GetAttributeValue(std::string_view tag, std::string_view name) {
+    const std::size_t nul = tag.find('\0');
+    if (nul != std::string_view::npos) tag = tag.substr(0, nul);
+    if (name.empty()) return {};
+    for (const auto& attribute : ScanTagAttributes(tag)) {
+        if (attribute.has_value && platform::EqualsNoCase(attribute.name, name)) return std::string(attribute.value);
     }
     return {};
 }

@@ -125,4 +125,39 @@ void ReplaceAllOccurrences(std::string& text, std::string_view search, std::stri
     text = std::move(result);
 }
 
+namespace {
+
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::size_t FindStringLoose(std::string_view text, std::string_view search) {
+    std::string pattern;
+    for (const char c : search) {
+        if (c != ' ') pattern += platform::AsciiLower(c);
+    }
+    if (text.empty() || pattern.empty()) return std::string_view::npos;
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        if (IsBlankByte(text[start]) || platform::AsciiLower(text[start]) != pattern[0]) continue;
+        std::size_t t = start + 1;
+        std::size_t p = 1;
+        while (p < pattern.size()) {
+            while (t < text.size() && IsBlankByte(text[t])) ++t;
+            if (t >= text.size() || platform::AsciiLower(text[t]) != pattern[p]) break;
+            ++t;
+            ++p;
+        }
+        if (p == pattern.size()) return start;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace foundation

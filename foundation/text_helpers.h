@@ -62,4 +62,12 @@ bool ReplaceFirstOccurrence(std::string& text, std::string_view replacement, std
 // or one equal to the replacement, leaves the text unchanged.
 void ReplaceAllOccurrences(std::string& text, std::string_view search, std::string_view replacement);
 
+// The text without the blanks (space, TAB, CR, LF) at its start and end.
+std::string_view TrimBlanks(std::string_view text);
+
+// Where search first occurs in text when ASCII case is ignored, blanks (space, TAB, CR, LF) in the text are
+// skipped anywhere and spaces in search are skipped; the position of the text's byte that matched search's
+// first character. npos when either is empty (or search holds only spaces) or it does not occur.
+std::size_t FindStringLoose(std::string_view text, std::string_view search);
+
 }  // namespace foundation

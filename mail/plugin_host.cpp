@@ -1,3 +1,4 @@
+#include "foundation/paypal_form_config.h"
 #include "mail/plugin_host.h"
 
 #include <utility>
@@ -152,7 +153,7 @@ PluginStartResult PluginHost::CallOnInternetFormReceived1(std::string_view form,
                                                           std::string_view received_text) {
     const platform::DynamicLibrary* library = GetPluginLibrary();
     if (!library) {
-        if (platform::EqualsNoCase(form, kPayPalTransaction) && settings_.print_paypal_notice &&
+        if (platform::EqualsNoCase(form, foundation::kPayPalFormName) && settings_.print_paypal_notice &&
             !settings_.paypal_printing_off()) {
             settings_.print_paypal_notice(received_text);
         }

@@ -1,4 +1,7 @@
+#include "foundation/paypal_form_config.h"
 #include "mail/submission_mail.h"
+
+#include "foundation/html_form_fields.h"
 
 #include <array>
 
@@ -30,7 +33,7 @@ bool IsUsableFieldName(std::string_view name) {
 
 bool IsAttachmentMail(std::string_view mail_text) { return SubjectLineHolds(mail_text, kAttachmentSubject); }
 
-bool IsPayPalMail(std::string_view mail_text) { return SubjectLineHolds(mail_text, kPayPalTransaction); }
+bool IsPayPalMail(std::string_view mail_text) { return SubjectLineHolds(mail_text, foundation::kPayPalFormName); }
 
 bool RecordHasField(std::string_view record_text, std::string_view field_name) {
     std::size_t at = 0;
@@ -102,6 +105,12 @@ int FindDuplicateFieldName(const std::vector<std::string>& field_names, std::str
     }
     field_name.clear();
     return kFieldNamesUsable;
+}
+
+int FindDuplicateFieldName(std::string_view form_html, std::string& field_name) {
+    std::vector<std::string> names, kinds;
+    foundation::ListFormFields(form_html, names, kinds);
+    return FindDuplicateFieldName(names, field_name);
 }
 
 }  // namespace mail

@@ -12,7 +12,6 @@ namespace mail {
 // Subjects of the three kinds of submission mail.
 inline constexpr char kFormReceivedSubject[] = "Form Received";
 inline constexpr char kAttachmentSubject[] = "ATTACHMENT";
-inline constexpr char kPayPalTransaction[] = "PAYPAL_TRANSACTION";  // the PayPal notice's subject and form
 
 // The attachment mail's text: this marker, then the path of the upload on the web server.
 inline constexpr char kAttachmentPathMarker[] = "@@@@@:";
@@ -57,5 +56,7 @@ inline constexpr int kFieldNameInvalid = 2;    // not a letter first, or not onl
 // Checks a form's field names in page order: for each name, a later or earlier twin gives 1, a name that
 // cannot be a field line's name gives 2; the failing name goes to field_name. Letters are ASCII letters.
 int FindDuplicateFieldName(const std::vector<std::string>& field_names, std::string& field_name);
+// The same over a form page's fields (in page order).
+int FindDuplicateFieldName(std::string_view form_html, std::string& field_name);
 
 }  // namespace mail

@@ -111,4 +111,24 @@ TEST(SubmissionMail, FieldNamesMustFitFieldLines) {
     }
 }
 
+// Add New Form checks the page itself: radio buttons of one group are one field, a second field of a name is not.
+TEST(SubmissionMail, FieldNamesOfAFormPage) {
+    struct Case {
+        const char* page;
+        int result;
+        const char* name;
+    } cases[] = {
+        {"<form><input name=Name><input type=radio name=Plan value=a><input type=radio name=Plan value=b>"
+         "<textarea name=Notes></textarea><input type=submit></form>",
+         kFieldNamesUsable, ""},
+        {"<form><input name=Email><select name=EMAIL><option>x</select></form>", kFieldNameDuplicate, "Email"},
+        {"<form><input name=\"first name\"></form>", kFieldNameInvalid, "first name"},
+    };
+    for (const auto& c : cases) {
+        std::string name = "stale";
+        EXPECT_EQ(FindDuplicateFieldName(std::string_view(c.page), name), c.result) << c.page;
+        EXPECT_EQ(name, c.name);
+    }
+}
+
 }  // namespace
