@@ -5,6 +5,7 @@
 //   file_peer FOLDER append PREFIX N    appends PREFIX0 .. PREFIX<N-1> to refresh.txt
 //   file_peer FOLDER take ADDRESS...    takes each address once; prints those that were there
 //   file_peer FOLDER setoptions PREFIX N  sets the options PREFIX0 .. PREFIX<N-1> of "Options.txt" to 0 .. N-1
+//   file_peer FOLDER csv BASE N          takes N numbered CSV files; prints each path
 // Lock pauses run at a tenth of their length, so contention costs a tenth of the time. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "foundation/my_file.h"
+#include "foundation/numbered_csv_file.h"
 #include "foundation/program_options.h"
 #include "foundation/refresh_file.h"
 #include "foundation/whole_file.h"
@@ -90,6 +92,14 @@ int main(int argc, char** argv) {
             if (!options.SetOption(std::to_string(i), name)) return Fail("set " + name);
             // Programs set options now and then, never back to back: a longer gap than the files' breath.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return 0;
+    }
+    if (command == "csv" && argc == 5) {
+        for (int i = 0; i < count(4); ++i) {
+            std::string path;
+            if (!foundation::CreateNumberedCsvFile(path, argv[3])) return Fail("csv " + std::to_string(i));
+            std::printf("%s\n", path.c_str());
         }
         return 0;
     }
