@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "platform/odbc_connection.h"
 #include "platform/odbc_data_sources.h"
@@ -36,14 +37,35 @@ void Restore(const char* name, const std::string& old, bool had) {
 
 }  // namespace
 
+// The driver manager keeps the driver list it has read for the life of the process, so every test of a
+// process shares one list (and one File DSN folder), made on first use and removed at exit.
+struct ProcessDriverList {
+    ProcessDriverList() {
+        folder = fs::temp_directory_path() / ("ledgerwell-odbc-" + std::to_string(getpid()));
+        fs::create_directories(folder / "dsn");
+        std::string drivers = SystemDriverList();
+        if (drivers.find("[SQLite3]") == std::string::npos) throw PeerError("the SQLite3 ODBC driver is not installed");
+        WriteFileBytes(folder / "odbcinst.ini", "[ODBC]\nFILEDSNPATH=" + (folder / "dsn").string() + "\n\n" + drivers);
+    }
+    ~ProcessDriverList() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    fs::path folder;
+};
+
+const ProcessDriverList& DriverListOfProcess() {
+    static ProcessDriverList list;
+    return list;
+}
+
 OdbcTestSources::OdbcTestSources(const fs::path& folder) : folder_(folder) {
     Remember("ODBCSYSINI", old_sysini_, had_sysini_);
     Remember("ODBCINI", old_ini_, had_ini_);
-    drivers_ = SystemDriverList();
-    if (drivers_.find("[SQLite3]") == std::string::npos) throw PeerError("the SQLite3 ODBC driver is not installed");
-    WriteFileBytes(DriverList(), drivers_);
+    const fs::path& system = DriverListOfProcess().folder;
+    for (auto& entry : fs::directory_iterator(system / "dsn")) fs::remove_all(entry.path());
     WriteFileBytes(DataSourceFile(), "");
-    setenv("ODBCSYSINI", folder_.c_str(), 1);
+    setenv("ODBCSYSINI", system.c_str(), 1);
     setenv("ODBCINI", DataSourceFile().c_str(), 1);
 }
 
@@ -52,8 +74,8 @@ OdbcTestSources::~OdbcTestSources() {
     Restore("ODBCINI", old_ini_, had_ini_);
 }
 
-void OdbcTestSources::SetFileDsnFolder(const fs::path& folder) {
-    WriteFileBytes(DriverList(), "[ODBC]\nFILEDSNPATH=" + folder.string() + "\n\n" + drivers_);
+fs::path OdbcTestSources::FileDsnFolder() const {
+    return DriverListOfProcess().folder / "dsn";
 }
 
 void OdbcTestSources::AddDataSource(const std::string& name, const std::string& body) {

@@ -15,23 +15,21 @@ enum class OdbcDriverKind { Sqlite, Postgres };
 
 class OdbcTestSources {
 public:
-    // Writes "odbcinst.ini" (the driver sections copied from the system's list) and an empty "odbc.ini" in
-    // `folder` and points the driver manager at them until the object goes.
+    // Points the driver manager at the process's driver list (the system's drivers, and FILEDSNPATH naming
+    // an emptied FileDsnFolder()) and at an empty "odbc.ini" in `folder` until the object goes.
     explicit OdbcTestSources(const std::filesystem::path& folder);
     ~OdbcTestSources();
     OdbcTestSources(const OdbcTestSources&) = delete;
     OdbcTestSources& operator=(const OdbcTestSources&) = delete;
 
-    // Adds "FILEDSNPATH=<folder>" to the driver list's section [ODBC].
-    void SetFileDsnFolder(const std::filesystem::path& folder);
+    // The folder FILEDSNPATH names; empty at the start of each test.
+    std::filesystem::path FileDsnFolder() const;
     // Appends a data source section to "odbc.ini".
     void AddDataSource(const std::string& name, const std::string& body);
-    std::filesystem::path DriverList() const { return folder_ / "odbcinst.ini"; }
     std::filesystem::path DataSourceFile() const { return folder_ / "odbc.ini"; }
 
 private:
     std::filesystem::path folder_;
-    std::string drivers_;
     std::string old_sysini_, old_ini_;
     bool had_sysini_ = false, had_ini_ = false;
 };
