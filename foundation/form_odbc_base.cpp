@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/record_ids.h"
+#include "foundation/record_paths.h"
 #include "foundation/whole_file.h"
 #include "platform/ascii_case.h"
 #include "platform/message_sink.h"
@@ -25,11 +27,8 @@ std::string Lower(std::string_view text) {
 }
 
 bool SplitKey(std::string_view key, std::string& form, std::string& id) {
-    std::size_t slash = key.find('\\');
-    if (slash == std::string_view::npos) return false;
-    form = key.substr(0, slash);
-    id = key.substr(slash + 1);
-    return true;
+    form.clear();
+    return SplitRecordKey(key, form, id);
 }
 
 bool HasColumn(const std::vector<OdbcColumn>& columns, std::string_view name) {
@@ -52,6 +51,10 @@ std::string IndexColumnName(std::string_view form) {
 }
 
 CFormOdbcBase::CFormOdbcBase(const OdbcFormSource& forms, RecordIdSource ids) : forms_(forms), ids_(std::move(ids)) {}
+
+void CFormOdbcBase::UseRecordIds(RecordIdCounter& ids) {
+    ids_ = [&ids](std::string& id) { return ids.TakeNextRecordId(id); };
+}
 
 bool CFormOdbcBase::Connect() {
     WholeFile file = ReadWholeFile(connection_file_name);

@@ -13,6 +13,7 @@
 
 #include "foundation/odbc_database.h"
 #include "foundation/odbc_row_values.h"
+#include "foundation/sql_record_store.h"
 
 namespace foundation {
 
@@ -30,33 +31,36 @@ public:
                                 std::vector<std::string>& kinds) const = 0;
 };
 
-class CFormOdbcBase : public COdbc {
+class CFormOdbcBase : public COdbc, public SqlRecordStore {
 public:
     using RecordIdSource = std::function<bool(std::string& id)>;
 
-    // Both must outlive the store; the ids are the shared counter of the record store.
-    CFormOdbcBase(const OdbcFormSource& forms, RecordIdSource ids);
+    // The forms must outlive the store. New ids come from `ids`, or from the record store's counter once
+    // the record store takes this store (UseRecordIds).
+    explicit CFormOdbcBase(const OdbcFormSource& forms, RecordIdSource ids = {});
+
+    void UseRecordIds(RecordIdCounter& ids) override;
 
     // Connects as the record store's ODBC mode does: when "VexilSQL.dat" is missing, the data source is
     // created and the file written with its name; then the file's name is opened.
-    bool Connect();
+    bool Connect() override;
 
     // Brings the form's column cache and the table's columns up to date; false only for a form that is not
     // in the catalogue.
     bool EnsureFormColumns(std::string_view form);
     // 0 when the table was created, -1 when not (for example because it exists).
-    int CreateFormTable(std::string_view form);
+    int CreateFormTable(std::string_view form) override;
 
-    std::optional<std::string> ReadRecord(std::string_view key);
-    bool InsertRecord(std::string& key, std::string_view form, std::string_view text);
+    std::optional<std::string> ReadRecord(std::string_view key) override;
+    bool InsertRecord(std::string& key, std::string_view form, std::string_view text) override;
     // A row under a given id (the conversion keeps the text store's ids); an existing row is left alone.
     enum class CopyResult { Inserted, AlreadyPresent, Failed };
     CopyResult CopyRecord(std::string_view form, std::string_view id, std::string_view text);
     bool UpdateRecord(std::string_view key, std::string_view text);
     bool DeleteRecord(std::string_view key);
 
-    void BeginEnumeration(std::string_view form);
-    std::optional<std::string> NextRecord(std::string& key);
+    void BeginEnumeration(std::string_view form) override;
+    std::optional<std::string> NextRecord(std::string& key) override;
 
     // The cached columns of a form, index column first; none before the first refresh.
     const std::vector<OdbcColumn>* CachedColumns(std::string_view form) const;
