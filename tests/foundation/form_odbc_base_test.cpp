@@ -43,7 +43,7 @@ protected:
     // A program's store: a cache of its own on the same database.
     std::unique_ptr<CFormOdbcBase> NewStore() {
         auto store = std::make_unique<CFormOdbcBase>(forms, [this](std::string& id) { return ids(id); });
-        EXPECT_TRUE(store->Open("VexilSQL")) << store->LastMessage();
+        EXPECT_TRUE(store->Open(database->Name())) << store->LastMessage();
         return store;
     }
 

@@ -55,8 +55,8 @@ TEST_F(OdbcConnectionTest, WithoutAFileDsnTheDataSourceIsUsedByName) {
     test_support::OdbcTestDatabase database(OdbcDriverKind::Sqlite, folder.path());
     {
         COdbc odbc;
-        EXPECT_TRUE(odbc.Open("VexilSQL")) << odbc.LastMessage();
-        EXPECT_TRUE(odbc.Open("VexilSQL"));
+        EXPECT_TRUE(odbc.Open(database.Name())) << odbc.LastMessage();
+        EXPECT_TRUE(odbc.Open(database.Name()));
     }
     // The File DSN folder holds no "VexilSQL.dsn": plain connect, and no file is made.
     EXPECT_TRUE(fs::is_empty(database.Sources().FileDsnFolder()));
@@ -67,23 +67,23 @@ TEST_F(OdbcConnectionTest, WithoutAFileDsnTheDataSourceIsUsedByName) {
 
 TEST_F(OdbcConnectionTest, AFileDsnOverridesTheDataSource) {
     test_support::OdbcTestDatabase database(OdbcDriverKind::Sqlite, folder.path());
-    const fs::path dsn = database.Sources().FileDsnFolder() / "VexilSQL.dsn";
+    const fs::path dsn = database.Sources().FileDsnFolder() / (database.Name() + ".dsn");
     WriteFileBytes(dsn, "[ODBC]\r\nDRIVER=SQLite3\r\nDatabase=" + (folder / "other.db").string() + "\r\n");
     forms.Set(test_support::TestOdbcForms::Loan());
     auto store = NewStore();
-    ASSERT_TRUE(store.Open("VexilSQL")) << store.LastMessage();
+    ASSERT_TRUE(store.Open(database.Name())) << store.LastMessage();
     ASSERT_EQ(store.CreateFormTable("Loan"), 0) << store.LastMessage();
     std::string key;
     ASSERT_TRUE(store.InsertRecord(key, "Loan", "Name: Ann\r\n"));
     store.Close();
 
     COdbc other;
-    ASSERT_TRUE(other.Open("VexilSQL"));
+    ASSERT_TRUE(other.Open(database.Name()));
     std::vector<std::string> names;
     EXPECT_EQ(other.ListTableColumns("Loan", names), kTableColumnsListed);
     WriteFileBytes(dsn, "");  // now the data source's own database, which has no table
     COdbc own;
-    ASSERT_TRUE(own.Open("VexilSQL"));
+    ASSERT_TRUE(own.Open(database.Name()));
     names.clear();
     EXPECT_EQ(own.ListTableColumns("Loan", names), kTableHasNoColumns);
 }
@@ -93,7 +93,7 @@ TEST_F(OdbcConnectionTest, AnEmptyNameFileKeepsTheTextStore) {
     WriteFileBytes("VexilSQL.dat", "");
     auto store = NewStore();
     EXPECT_FALSE(store.Connect());
-    WriteFileBytes("VexilSQL.dat", "VexilSQL");
+    WriteFileBytes("VexilSQL.dat", database.Name());
     EXPECT_TRUE(store.Connect()) << store.LastMessage();
 }
 

@@ -97,7 +97,9 @@ void OdbcTestSources::AddDataSource(const std::string& name, const std::string& 
     if (!platform::WriteUserDataSource(name, driver, attributes, error)) throw PeerError("odbc.ini: " + error);
 }
 
-OdbcTestDatabase::OdbcTestDatabase(OdbcDriverKind kind, const fs::path& folder, const std::string& name) {
+OdbcTestDatabase::OdbcTestDatabase(OdbcDriverKind kind, const fs::path& folder, std::string name) : name_(std::move(name)) {
+    static int made = 0;
+    if (name_.empty()) name_ = "VexilSQL" + std::to_string(++made);
     sources_ = std::make_unique<OdbcTestSources>(folder);
     if (kind == OdbcDriverKind::Sqlite) {
         fs::path database = folder / "records.db";
@@ -116,7 +118,7 @@ OdbcTestDatabase::OdbcTestDatabase(OdbcDriverKind kind, const fs::path& folder, 
         body_ = "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + port +
                 "\nDatabase=records\nUsername=postgres\n";
     }
-    sources_->AddDataSource(name, body_);
+    sources_->AddDataSource(name_, body_);
 }
 
 }  // namespace test_support

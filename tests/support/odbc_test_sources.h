@@ -34,11 +34,13 @@ private:
     bool had_sysini_ = false, had_ini_ = false;
 };
 
-// One database for a test on the chosen driver, reachable as the data source `name`. For PostgreSQL a
-// throwaway cluster is started, with a database of its own.
+// One database for a test on the chosen driver, reachable as the data source Name(). For PostgreSQL a
+// throwaway cluster is started, with a database of its own. The driver manager keeps data sources it has
+// read for the life of the process, so each test's data source has a name of its own unless one is given.
 class OdbcTestDatabase {
 public:
-    OdbcTestDatabase(OdbcDriverKind kind, const std::filesystem::path& folder, const std::string& name = "VexilSQL");
+    OdbcTestDatabase(OdbcDriverKind kind, const std::filesystem::path& folder, std::string name = "");
+    const std::string& Name() const { return name_; }
     OdbcTestSources& Sources() { return *sources_; }
     // A connection text that reaches the database directly (no data source).
     std::string ConnectionText() const { return connection_text_; }
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<OdbcTestSources> sources_;
     std::string connection_text_;
     std::string body_;
+    std::string name_;
 };
 
 }  // namespace test_support
