@@ -56,8 +56,8 @@ public:
     // A row under a given id (the conversion keeps the text store's ids); an existing row is left alone.
     enum class CopyResult { Inserted, AlreadyPresent, Failed };
     CopyResult CopyRecord(std::string_view form, std::string_view id, std::string_view text);
-    bool UpdateRecord(std::string_view key, std::string_view text);
-    bool DeleteRecord(std::string_view key);
+    bool UpdateRecord(std::string_view key, std::string_view text) override;
+    bool DeleteRecord(std::string_view key) override;
 
     void BeginEnumeration(std::string_view form) override;
     std::optional<std::string> NextRecord(std::string& key) override;
