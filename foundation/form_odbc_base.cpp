@@ -1,8 +1,8 @@
 #include "foundation/form_odbc_base.h"
 
 #include <algorithm>
-#include <array>
 
+#include "foundation/html_field_data.h"
 #include "foundation/record_ids.h"
 #include "foundation/record_paths.h"
 #include "foundation/whole_file.h"
@@ -11,11 +11,6 @@
 
 namespace foundation {
 namespace {
-
-// Fields any record may carry besides its form's own, in the order they get columns.
-constexpr std::array<std::string_view, 6> kStoreSystemFields = {
-    "Single_Opt_In", "Double_Opt_In", "XYZ99_file_owner", "creation_time", "creation_date", "File_Seen",
-};
 
 constexpr std::string_view kIndexColumnType = "VARCHAR(255)";
 constexpr std::string_view kFieldColumnType = "TEXT";
@@ -76,7 +71,7 @@ std::vector<OdbcColumn> CFormOdbcBase::PageColumns(std::string_view form) const 
     for (const auto& name : names) {
         if (!HasColumn(columns, name)) columns.push_back({name, name});
     }
-    for (std::string_view system_field : kStoreSystemFields) {
+    for (std::string_view system_field : kSystemFieldNames) {
         if (!HasColumn(columns, system_field)) columns.push_back({std::string(system_field), std::string(system_field)});
     }
     return columns;

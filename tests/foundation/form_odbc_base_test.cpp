@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/html_field_data.h"
 #include "platform/message_sink.h"
 #include "tests/foundation/odbc_test_forms.h"
 #include "tests/support/current_folder.h"
@@ -117,7 +118,15 @@ TEST_P(FormOdbcStoreTest, RecordsAreStoredAndReadWhole) {
         EXPECT_EQ(*read, c.expected) << c.text;
     }
     EXPECT_EQ(Columns(*store, "Loan").size(), 10u);  // the table is intact
-    EXPECT_EQ(Rows(*store, "Loan").size(), std::size(cases));
+    // The record reader sees a multi-line value as the text store's copy gives it.
+    std::string key;
+    ASSERT_TRUE(store->InsertRecord(key, "Loan", cases[0].text));
+    std::string comments;
+    EXPECT_TRUE(foundation::CHtmlFieldData(store->ReadRecord(key)).GetFieldValue("Comments", comments));
+    EXPECT_EQ(comments, "firstsecond part");
+    EXPECT_TRUE(foundation::CHtmlFieldData(cases[0].text).GetFieldValue("Comments", comments));
+    EXPECT_EQ(comments, "firstsecond part");
+    EXPECT_EQ(Rows(*store, "Loan").size(), std::size(cases) + 1);
     EXPECT_TRUE(sink.messages.empty());
 }
 

@@ -12,6 +12,8 @@
 //   file_peer FOLDER holdrecord ID      takes the record lock; prints "locked" and waits to be ended
 //   file_peer FOLDER lockloop ID N      N times: takes the record lock, creates the file "marker" (which must
 //                                       not exist), removes it and lets the lock go
+//   file_peer FOLDER saveemail N POP_A PATH_A POP_B PATH_B  N saves of "email.dat", alternating the records
+//                                   (FormPop3Server, SitePath) = A and B
 // Lock pauses run at a tenth of their length, so contention costs a tenth of the time. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <cerrno>
@@ -31,6 +33,7 @@
 #include "foundation/refresh_file.h"
 #include "foundation/whole_file.h"
 #include "foundation/working_files.h"
+#include "mail/form_email_parameters.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "tests/support/hurried_clock.h"
@@ -161,6 +164,17 @@ int main(int argc, char** argv) {
             if (!store.SaveNewRecord(argv[3], "Name: " + std::to_string(i) + "\r\n", key)) {
                 return Fail("insert " + std::to_string(i));
             }
+        }
+        return 0;
+    }
+    if (command == "saveemail" && argc == 8) {
+        mail::CFormEmailParameters records[2];
+        for (int r = 0; r < 2; ++r) {
+            records[r].FormPop3Server = argv[4 + 2 * r];
+            records[r].SitePath = argv[5 + 2 * r];
+        }
+        for (int i = 0; i < count(3); ++i) {
+            if (!records[i % 2].Save()) return Fail("save " + std::to_string(i));
         }
         return 0;
     }
