@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "foundation/catalogue_odbc_forms.h"
 #include "foundation/file_times.h"
 #include "foundation/form_page_lookup.h"
 #include "foundation/html_scanners.h"
@@ -93,6 +94,7 @@ std::int64_t GetPayPalTemplatesTime() {
 
 void InstallPayPalPageHooks() {
     foundation::SetPayPalTransactionPageProvider([] { return BuildPayPalPage("", true); });
+    foundation::SetPayPalTemplatesTimeHook(&mail::GetPayPalTemplatesTime);
 }
 
 }  // namespace mail

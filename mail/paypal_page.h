@@ -24,7 +24,8 @@ bool WritePayPalPageFile(std::string_view record_text, std::string_view path);
 std::int64_t GetPayPalTemplatesTime();
 
 // Makes the PayPal form's page (an empty record with every part, which gives its field list) the one the form
-// tools find for "PAYPAL_TRANSACTION". Called once at program start.
+// tools find for "PAYPAL_TRANSACTION", and its templates' time the page time of the ODBC store's column cache.
+// Called once at program start.
 void InstallPayPalPageHooks();
 
 }  // namespace mail

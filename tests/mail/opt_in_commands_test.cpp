@@ -5,12 +5,17 @@
 #include <map>
 #include <memory>
 
+#include "foundation/catalogue_odbc_forms.h"
 #include "foundation/form_dbase.h"
+#include "foundation/form_odbc_base.h"
+#include "foundation/form_page_lookup.h"
+#include "foundation/html_field_data.h"
 #include "foundation/form_template_list.h"
 #include "mail/opt_in_commands.h"
 #include "mail/opt_in_manager.h"
 #include "platform/clock.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/odbc_test_sources.h"
 #include "tests/support/temp_folder.h"
 
 using namespace mail;
@@ -103,6 +108,34 @@ TEST_F(OptInCommandTest, TheOdbcStoreUpdatesTheRow) {
     Pend("Loan\\17");
     EXPECT_TRUE(ConfirmOptInCommand(kCommand, store));
     EXPECT_EQ(rows->rows["Loan\\17"], kConfirmed);
+}
+
+TEST_F(OptInCommandTest, ARowOfTheFormsTableInSqlite) {
+    test_support::OdbcTestDatabase database(test_support::OdbcDriverKind::Sqlite, folder.path());
+    WriteFileBytes(folder / "VexilSQL.dat", database.Name());
+    foundation::CHtmlFormTemplateList catalogue;
+    auto form = std::make_unique<foundation::CHtmlFormTemplate>();
+    form->form_name = "Loan";
+    form->name_field = "Name";
+    form->page_path = "srchtm/Loan.htm";
+    Put(form->page_path, "<form><input type=text name=Name><input type=checkbox name=Single_Opt_In></form>");
+    ASSERT_TRUE(catalogue.Add(std::move(form)));
+    foundation::SetFormPageLookup(foundation::FormPageLookupFor(catalogue));
+    foundation::CatalogueOdbcForms forms(catalogue);
+    auto sql = std::make_unique<foundation::CFormOdbcBase>(forms);
+    foundation::CFormOdbcBase* odbc = sql.get();
+    foundation::CFormDBase store(std::move(sql));
+    ASSERT_TRUE(store.UseSqlStore(1));
+    ASSERT_EQ(odbc->CreateFormTable("Loan"), 0);
+    std::string key;
+    ASSERT_TRUE(store.SaveNewRecord("Loan", kRecord, key));
+    Pend(key);
+    EXPECT_TRUE(ConfirmOptInCommand(kCommand, store));
+    std::string value;
+    foundation::CHtmlFieldData(odbc->ReadRecord(key)).GetFieldValue("Double_Opt_In", value);
+    EXPECT_EQ(value, "ON");
+    EXPECT_FALSE(ConfirmOptInCommand(kCommand, store));
+    foundation::SetFormPageLookup(nullptr);
 }
 
 TEST_F(OptInCommandTest, TheFormsConsentField) {
