@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "foundation/catalogue_odbc_forms.h"
 #include "foundation/file_times.h"
 #include "foundation/form_page_lookup.h"
 #include "foundation/form_template.h"
@@ -132,7 +133,14 @@ TEST_F(PayPalPageTest, TheFormToolsFindThePayPalPage) {
     InstallPayPalPageHooks();
     EXPECT_EQ(foundation::PayPalTransactionPage(),
               "<html><body>B\r\n<br>\r\nPAY\r\n<br>\r\nREC</body></html>");
+    // The ODBC store's column cache sees the templates' time.
+    ASSERT_TRUE(foundation::SetFileModifiedTime(1'700'000'000, "paypal/Buyer.txt"));
+    for (const char* name : {"payment.txt", "recurring.txt"}) {
+        foundation::SetFileModifiedTime(1'600'000'000, "paypal/" + std::string(name));
+    }
+    EXPECT_EQ(foundation::GetPayPalTemplatesTime(), 1'700'000'000);
     foundation::SetPayPalTransactionPageProvider({});
+    foundation::SetPayPalTemplatesTimeHook({});
 }
 
 }  // namespace
