@@ -1,5 +1,5 @@
 // Generated submission mails as a handler script sends them: field lines encrypted for the company's
-// certificate, base64 in a "smime.p7m" body. The sizes of the submissions the benchmarks use.
+// certificate, base64 in a "smime.p7m" body.
 #pragma once
 
 #include <cstddef>
@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "bench/seeded_text.h"
+#include "bench/submission_sizes.h"
 #include "mail/email_smime.h"
 #include "tests/support/smime_certificates.h"
 
 namespace bench {
-
-struct SubmissionSize {
-    std::size_t bytes;
-    int fields;
-};
-// 1 KB and 5 KB submissions of a 10-field form, 50 KB of a 60-field one.
-inline constexpr SubmissionSize kSubmissionSizes[] = {{1024, 10}, {5 * 1024, 10}, {50 * 1024, 60}};
 
 inline constexpr const char* kCompanyCertificate = "Company Forms";
 
