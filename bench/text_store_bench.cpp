@@ -1,5 +1,6 @@
-// The text record store at 1,000, 10,000 and 100,000 records: the walk over one form's records, and the id
-// counter with the record write, each beside the plain file calls that move the same bytes.
+// The text record store at 1,000, 10,000 and 100,000 records: the walk over one form's records (each read and
+// its fields looked up), and the id counter with the record write, each beside the plain file calls that move
+// the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -14,6 +15,7 @@
 #include "bench/generated_store.h"
 #include "bench/paired_timing.h"
 #include "foundation/form_dbase.h"
+#include "foundation/html_field_data.h"
 #include "tests/support/current_folder.h"
 
 namespace {
@@ -70,6 +72,7 @@ void TextStoreWalk(benchmark::State& state) {
     test_support::ScopedCurrentFolder current(store.Folder());
     foundation::CFormDBase db;
     state.SetLabel(bench::Thousands(store.Records()) + " records");
+    const std::vector<std::string> names = bench::FormFieldNames(bench::kStoreFormFields);
     std::size_t walked = 0;
     bench::MeasurePaired(state, store.Records(), {
         .prepare = nullptr,
@@ -77,8 +80,11 @@ void TextStoreWalk(benchmark::State& state) {
             walked = 0;
             db.BeginEnumeration(false, bench::kStoreForm);
             std::string key;
+            std::vector<std::string> values;
             while (std::optional<std::string> text = db.NextRecord(key)) {
-                benchmark::DoNotOptimize(text->data());
+                values.clear();
+                foundation::CHtmlFieldData(std::move(text)).GetFieldValues(names, values);
+                benchmark::DoNotOptimize(values.data());
                 ++walked;
             }
         },

@@ -39,17 +39,20 @@ std::string_view AfterColonSkippingBlanks(std::string_view line) {
 // other byte is kept: letters beyond ASCII are data.
 void AppendValueBytes(std::string_view bytes, bool keep_tabs, std::string& value) {
     value.reserve(value.size() + bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\t') {
-            if (keep_tabs) value += c;
-        } else if (byte < 32) {
-            continue;
-        } else if (c == ' ' && !value.empty() && value.back() == ' ') {
-            continue;
-        } else {
-            value += c;
+    std::size_t begin = 0;
+    while (begin < bytes.size()) {
+        // A run of bytes kept as they are is appended whole; it ends at a control byte or a second blank.
+        std::size_t end = begin;
+        for (; end < bytes.size(); ++end) {
+            const auto byte = static_cast<unsigned char>(bytes[end]);
+            if (byte < 32) break;
+            const char before = end > begin ? bytes[end - 1] : (value.empty() ? '\0' : value.back());
+            if (byte == ' ' && before == ' ') break;
         }
+        value.append(bytes.substr(begin, end - begin));
+        if (end == bytes.size()) break;
+        if (bytes[end] == '\t' && keep_tabs) value += '\t';
+        begin = end + 1;
     }
 }
 
