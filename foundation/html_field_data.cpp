@@ -1,6 +1,8 @@
 // Field lines of a stored submission.
 #include "foundation/html_field_data.h"
 
+#include <unordered_map>
+
 #include "foundation/text_helpers.h"
 #include "platform/ascii_case.h"
 
@@ -36,17 +38,21 @@ std::string_view AfterColonSkippingBlanks(std::string_view line) {
 // Control bytes are dropped (a TAB only where keep_tabs allows it), a blank after a blank is dropped, every
 // other byte is kept: letters beyond ASCII are data.
 void AppendValueBytes(std::string_view bytes, bool keep_tabs, std::string& value) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\t') {
-            if (keep_tabs) value += c;
-        } else if (byte < 32) {
-            continue;
-        } else if (c == ' ' && !value.empty() && value.back() == ' ') {
-            continue;
-        } else {
-            value += c;
+    value.reserve(value.size() + bytes.size());
+    std::size_t begin = 0;
+    while (begin < bytes.size()) {
+        // A run of bytes kept as they are is appended whole; it ends at a control byte or a second blank.
+        std::size_t end = begin;
+        for (; end < bytes.size(); ++end) {
+            const auto byte = static_cast<unsigned char>(bytes[end]);
+            if (byte < 32) break;
+            const char before = end > begin ? bytes[end - 1] : (value.empty() ? '\0' : value.back());
+            if (byte == ' ' && before == ' ') break;
         }
+        value.append(bytes.substr(begin, end - begin));
+        if (end == bytes.size()) break;
+        if (bytes[end] == '\t' && keep_tabs) value += '\t';
+        begin = end + 1;
     }
 }
 
@@ -77,6 +83,24 @@ void AppendContinuationLines(TextCursor& cursor, std::string& value, std::size_t
     }
 }
 
+// The value of the field whose line begins at line_start, as GetFieldValue reads it.
+void ReadValueAt(std::string_view text, std::size_t line_start, std::string& value) {
+    value.clear();
+    TextCursor cursor(text, line_start);
+    std::string line;
+    ReadNextLine(cursor, line);
+    AppendValueBytes(AfterColonSkippingBlanks(line), true, value);
+    std::size_t content_end = 0;
+    AppendContinuationLines(cursor, value, content_end);
+    TrimWhiteSpace(value);
+}
+
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = platform::AsciiLower(c);
+    return folded;
+}
+
 }  // namespace
 
 void CHtmlFieldData::SetText(std::optional<std::string> text) {
@@ -94,18 +118,10 @@ bool CHtmlFieldData::GetLine(std::string& line, std::size_t& position) const {
 
 bool CHtmlFieldData::GetFieldValue(std::string_view name, std::string& value) const {
     value.clear();
-    TextCursor cursor(TextView());
-    std::string line;
-    while (ReadNextLine(cursor, line)) {
-        const auto name_part = NamePart(line);
-        if (!name_part || !platform::EqualsNoCase(*name_part, name)) continue;
-        AppendValueBytes(AfterColonSkippingBlanks(line), true, value);
-        std::size_t content_end = 0;
-        AppendContinuationLines(cursor, value, content_end);
-        TrimWhiteSpace(value);
-        return true;
-    }
-    return false;
+    const std::size_t line_start = FindFieldLine(name);
+    if (line_start == std::string::npos) return false;
+    ReadValueAt(TextView(), line_start, value);
+    return true;
 }
 
 bool CHtmlFieldData::GetNextField(std::string& name, std::string& value, std::size_t& position) const {
@@ -201,9 +217,22 @@ std::string CHtmlFieldData::RemoveField(std::string_view name) {
 }
 
 bool CHtmlFieldData::GetFieldValues(const std::vector<std::string>& names, std::vector<std::string>& values) const {
+    // One walk notes where each name's first line begins and each value is then read from its own line: a long
+    // form costs one pass over the text, not one per field.
+    std::unordered_map<std::string, std::size_t> first_lines;
+    TextCursor cursor(TextView());
+    std::string line;
+    for (;;) {
+        const std::size_t line_start = cursor.position;
+        if (!ReadNextLine(cursor, line)) break;
+        if (const auto name_part = NamePart(line)) first_lines.try_emplace(FoldedName(*name_part), line_start);
+    }
     std::string value;
     for (const auto& name : names) {
-        GetFieldValue(name, value);
+        value.clear();
+        if (const auto found = first_lines.find(FoldedName(name)); found != first_lines.end()) {
+            ReadValueAt(TextView(), found->second, value);
+        }
         values.push_back(value);
     }
     return true;

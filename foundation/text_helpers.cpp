@@ -2,6 +2,7 @@
 #include "foundation/text_helpers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ascii_case.h"
 
@@ -17,13 +18,20 @@ std::string_view UpToNul(std::string_view text) {
 
 // Reads the line at the cursor: returns its span and moves the cursor past its line end.
 bool NextLineSpan(TextCursor& cursor, std::string_view& line) {
-    const std::string_view text = UpToNul(cursor.text);
+    const std::string_view text = cursor.text;
     if (cursor.position >= text.size()) {
         line = {};
         return false;
     }
-    std::size_t end = text.find_first_of("\r\n", cursor.position);
-    if (end == std::string_view::npos) end = text.size();
+    // The line ends at its first CR or LF. Two memchr passes, the second only over the line: find_first_of
+    // would call memchr on its two-byte set once for every byte of the text.
+    const char* start = text.data() + cursor.position;
+    std::size_t rest = text.size() - cursor.position;
+    const void* lf = std::memchr(start, '\n', rest);
+    const std::size_t line_length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : rest;
+    const void* cr = std::memchr(start, '\r', line_length);
+    const std::size_t end =
+        cursor.position + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : line_length);
     line = text.substr(cursor.position, end - cursor.position);
     std::size_t next = end;
     if (next < text.size() && text[next] == '\r') ++next;

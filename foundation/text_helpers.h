@@ -18,7 +18,8 @@ struct TextCursor {
     std::string_view text;
 
     TextCursor() = default;
-    explicit TextCursor(std::string_view t, std::size_t pos = 0) : position(pos), text(t) {}
+    // The text ends at its first NUL: cut once here, so reading a line never rescans the whole text.
+    explicit TextCursor(std::string_view t, std::size_t pos = 0) : position(pos), text(t.substr(0, t.find('\0'))) {}
     // A temporary string would die before the cursor.
     template <class S, std::enable_if_t<std::is_same_v<S, std::string>, int> = 0>
     TextCursor(S&&, std::size_t = 0) = delete;

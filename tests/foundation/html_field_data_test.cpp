@@ -202,6 +202,33 @@ TEST(RecordEditing, NullTextStartsEmptyOnlyWhenAdding) {
     EXPECT_TRUE(data.HasText());
 }
 
+// The list reads the text once; every value must still be the one GetFieldValue reads alone.
+TEST(RecordFieldValues, EachValueIsTheOneReadAlone) {
+    const std::string text =
+        "preamble\r\n"
+        "Name: Ann  Lee\r\n"
+        "Comments: first\r\nsee here: x\r\n\r\nthird\r\n"
+        "NAME: second\r\n"
+        "Title:\t Mr \r\n"
+        "Empty:\r\n"
+        ":no name\r\n"
+        "Name : spaced\rCity:Boston\nLast: a\x01" "b";
+    const std::vector<std::string> names = {"name",  "Comments", "see here", "Title", "Empty", "",
+                                            "Name ", "City",     "LAST",     "Missing", "Name"};
+    // A line with a blank before its colon is found by its name, and is also a continuation of the field above.
+    const std::vector<std::string> expected = {"Ann Lee", "firstsee here: xthird", "xthird", "Mr", "",
+                                               "no nameName : spaced", "spaced", "Boston", "ab", "", "Ann Lee"};
+    CHtmlFieldData data(text);
+    std::vector<std::string> values;
+    EXPECT_TRUE(data.GetFieldValues(names, values));
+    EXPECT_EQ(values, expected);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string alone;
+        data.GetFieldValue(names[i], alone);
+        EXPECT_EQ(alone, expected[i]) << names[i];
+    }
+}
+
 TEST(RecordFieldValues, ListsValuesInTheOrderAsked) {
     CHtmlFieldData data(std::string("A: 1\r\nB: 2\r\n"));
     std::vector<std::string> values = {"kept"};

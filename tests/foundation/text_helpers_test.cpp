@@ -37,6 +37,13 @@ TEST(ReadNextLine, AcceptsEveryLineEnd) {
     }
     const std::string with_nul("a\0b", 3);
     EXPECT_EQ(AllLines(with_nul), std::vector<std::string>{"a"});
+    // The text ends at its first NUL, wherever the cursor starts.
+    const std::string nul_then_lines("x\r\ny\0z\r\nw", 9);
+    EXPECT_EQ(AllLines(nul_then_lines), (std::vector<std::string>{"x", "y"}));
+    TextCursor beyond(nul_then_lines, 5);  // on the "z" after the NUL
+    std::string line = "stale";
+    EXPECT_FALSE(ReadNextLine(beyond, line));
+    EXPECT_EQ(line, "");
 }
 
 TEST(ReadNextLine, StaysFalseAtTheEnd) {
