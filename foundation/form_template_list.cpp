@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/field_line.h"
+#include "foundation/form_dbase.h"
 #include "foundation/form_name.h"
 #include "foundation/whole_file.h"
 #include "platform/ascii_case.h"
@@ -45,6 +46,11 @@ CHtmlFormTemplate* CHtmlFormTemplateList::FindByRecordText(std::string_view reco
         if (FindFieldLineStart(record_text, form->name_field) != std::string_view::npos) return form.get();
     }
     return nullptr;
+}
+
+CHtmlFormTemplate* CHtmlFormTemplateList::FindByRecordKey(CFormDBase& store, std::string_view record_key) const {
+    const std::optional<std::string> text = store.ReadRecord(record_key);
+    return text ? FindByRecordText(*text) : nullptr;
 }
 
 bool CHtmlFormTemplateList::IdentifyForm(std::string_view record_text, std::string& form_name) const {

@@ -14,6 +14,8 @@
 
 namespace foundation {
 
+class CFormDBase;
+
 class CHtmlFormTemplateList {
 public:
     CHtmlFormTemplateList() = default;
@@ -36,6 +38,9 @@ public:
     // with an empty name field identifies nothing.
     bool IdentifyForm(std::string_view record_text, std::string& form_name) const;
     CHtmlFormTemplate* FindByRecordText(std::string_view record_text) const;
+    // The template of the record stored under the key, read from the store in use; null when there is no such
+    // record or no template identifies it.
+    CHtmlFormTemplate* FindByRecordKey(CFormDBase& store, std::string_view record_key) const;
 
     // With exactly one template, its name field whatever the text; otherwise the name field of the template the
     // text identifies, empty when none.

@@ -1,6 +1,7 @@
 #include "mail/email_smime.h"
 
 #include "foundation/base64.h"
+#include "mail/mail_client.h"
 #include "mail/smime.h"
 
 namespace mail {
@@ -29,6 +30,20 @@ std::optional<std::string> BuildEncryptedMailBody(std::string_view text, std::st
     SmimeResult envelope = SmimeEncrypt(SmimeInnerPart(text), certificate_name);
     if (!envelope) return std::nullopt;
     return CutIntoLines(foundation::Base64Encode(envelope.bytes));
+}
+
+bool CEmailSMIME::SendEncryptedMail(const std::string& from, const std::string& to, const std::string& host,
+                                    const std::string& subject, std::string_view text,
+                                    std::string_view certificate_name, int port, bool use_auth_login,
+                                    const std::string& user, const std::string& password) {
+    std::optional<std::string> body = BuildEncryptedMailBody(text, certificate_name);
+    if (!body) return false;
+    CMailClient client;
+    client.ExtraHeaders = kSmimeHeaderLines;
+    if (port != 0) client.Port = port;
+    if (use_auth_login) client.UseAuthLogin = 1;
+    constexpr int kTries = 5;
+    return client.SendMessage(host, user, password, from, to, subject, *body, "", false, kTries) == kMailOk;
 }
 
 }  // namespace mail

@@ -24,4 +24,14 @@ std::string CutIntoLines(std::string_view base64, std::size_t width = 74);
 // lines of 74 characters. Nothing when SmimeEncrypt fails (its status tells why).
 std::optional<std::string> BuildEncryptedMailBody(std::string_view text, std::string_view certificate_name);
 
+class CEmailSMIME {
+public:
+    // Encrypts `text` for the holder of `certificate_name` and sends it through `host` (port 0: the mail
+    // client's 25), logging in with AUTH LOGIN when `use_auth_login` is set. True when the server took the mail;
+    // false, with nothing sent, when there is no valid certificate of that name.
+    bool SendEncryptedMail(const std::string& from, const std::string& to, const std::string& host,
+                           const std::string& subject, std::string_view text, std::string_view certificate_name,
+                           int port, bool use_auth_login, const std::string& user, const std::string& password);
+};
+
 }  // namespace mail

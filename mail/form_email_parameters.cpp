@@ -3,7 +3,10 @@
 #include <charconv>
 
 #include "foundation/edition_state.h"
+#include "foundation/file_cipher.h"
+#include "foundation/file_replacement.h"
 #include "foundation/text_helpers.h"
+#include "foundation/whole_file.h"
 
 namespace mail {
 namespace {
@@ -93,6 +96,17 @@ bool ReadEmailParametersText(std::string_view content, CFormEmailParameters& rec
     read.ServerRequiresAuth = fields.Flag();
     record = std::move(read);
     return true;
+}
+
+bool CFormEmailParameters::Load() {
+    foundation::EncryptedFile file = foundation::ReadEncryptedFile(kEmailParametersFile, kEmailParametersLimit);
+    return file.ok() && ReadEmailParametersText(file.bytes, *this);
+}
+
+bool CFormEmailParameters::Save() const {
+    // Written by a rename, never in place: Fetchley and Crierbox may be reading the file right now.
+    const std::string bytes = foundation::EncryptTextWithFileKey(EmailParametersText(*this));
+    return foundation::ReplaceFileWhole(kEmailParametersFile, bytes, foundation::kPrivateFileMode);
 }
 
 }  // namespace mail

@@ -1,6 +1,7 @@
 // The mail, FTP and certificate settings of the program folder, kept enciphered in "email.dat".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,14 @@ public:
     std::string FtpPassword;  // empty: asked for at each use
     std::string SiteRoot;
     std::string SitePath;
+
+    // Reads "email.dat" of the program folder. False, with the record as it was, when the file is missing,
+    // cannot be read, is longer than the limit or its first field is empty.
+    bool Load();
+    // Writes "email.dat" (mode 0600) by a rename over the old file, so that the other programs reading it
+    // find the old settings or the new ones, never an empty file. False when any step failed; the old file
+    // is then whole.
+    bool Save() const;
 
     bool operator==(const CFormEmailParameters&) const = default;
 };

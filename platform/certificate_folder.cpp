@@ -1,6 +1,5 @@
 #include "platform/certificate_folder.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -15,6 +14,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/message_sink.h"
 #include "platform/user_settings.h"
 
@@ -166,18 +166,15 @@ bool FolderCertificate::ValidAt(std::int64_t seconds) const {
 
 std::optional<CertificateFolder> CertificateFolder::Open(const std::filesystem::path& folder) {
     LoadCryptoProviders();
-    std::error_code error;
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(folder.string(), "*", entries)) return std::nullopt;
     std::vector<std::filesystem::path> files;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error) return std::nullopt;
-    for (std::filesystem::directory_iterator end; it != end; it.increment(error)) {
-        if (error) return std::nullopt;
+    for (const auto& entry : entries) {
+        const std::filesystem::path file = folder / entry.name;
         std::error_code ignored;
-        if (it->is_regular_file(ignored) && KindOf(it->path()) != FileKind::None) files.push_back(it->path());
+        // Plain files only: a pipe or device of a certificate's name would block the read.
+        if (KindOf(file) != FileKind::None && std::filesystem::is_regular_file(file, ignored)) files.push_back(file);
     }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return CompareNoCase(a.filename().string(), b.filename().string()) < 0;
-    });
 
     CertificateFolder result;
     for (const auto& file : files) {

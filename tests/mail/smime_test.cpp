@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "mail/email_smime.h"
+#include "mail/mail_client.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
-#include "tests/support/line_client.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/peers.h"
 #include "tests/support/smime_certificates.h"
 #include "tests/support/temp_folder.h"
@@ -67,28 +68,15 @@ std::string WithCrLf(const std::string& lf_text) {
     return out;
 }
 
-// RETR of the first mail, as the download keeps it: every line with CR LF, the end line "." included.
-std::string DownloadFirstMail(const test_support::Pop3Peer& pop3) {
-    test_support::LineClient client(pop3.port);
-    client.ReadLine();
-    client.Command("USER " + pop3.user);
-    if (!client.Command("PASS " + pop3.password).starts_with("+OK")) throw std::runtime_error("POP3 login");
-    if (!client.Command("RETR 1").starts_with("+OK")) throw std::runtime_error("POP3 RETR");
-    std::string mail;
-    for (;;) {
-        std::string line = client.ReadLine();
-        if (line != "." && line.starts_with("..")) line.erase(0, 1);
-        mail += line + "\r\n";
-        if (line == ".") break;
-    }
-    client.Command("QUIT");
-    return mail;
-}
-
 TEST_F(SmimeTest, MailEncryptedByTheOpensslToolDecryptsAfterDownloadFromDovecot) {
     auto pop3 = test_support::StartPop3Peer();
     pop3->Deliver(test_support::OpensslEncryptMail(g_made->company, kPlain, "Form Received"));
-    std::string mailin = DownloadFirstMail(*pop3);
+    test_support::TempFolder program_folder;
+    test_support::ScopedCurrentFolder in_folder(program_folder.path());
+    mail::CMailClient client;
+    ASSERT_EQ(client.DownloadPop3Mail(pop3->user, pop3->password, pop3->host + ":" + std::to_string(pop3->port)),
+              mail::kMailOk);
+    std::string mailin = test_support::ReadFileBytes("mailin1.txt");
     ASSERT_NE(mailin.find("\r\n\r\n.\r\n"), std::string::npos) << "the download keeps the end line";
 
     auto content = mail::SmimeDecryptMailBody(mailin, "test company forms");
@@ -217,6 +205,21 @@ TEST_F(SmimeTest, EncryptedBytesGoInAsTheyAre) {
 }
 
 // A mail as the mail client lays it out: the S/MIME header lines follow "To:".
+// The body lines of a mail: every one ends with CR LF and all but the last hold 74 characters.
+void ExpectLinesOf74(const std::string& body) {
+    std::size_t start = 0;
+    std::size_t lines = 0;
+    for (auto end = body.find("\r\n"); end != std::string::npos; end = body.find("\r\n", start)) {
+        std::size_t length = end - start;
+        start = end + 2;
+        ++lines;
+        if (start < body.size()) EXPECT_EQ(length, 74u) << "line " << lines;
+        else EXPECT_LE(length, 74u);
+    }
+    EXPECT_EQ(start, body.size()) << "every line ends with CR LF";
+    EXPECT_GT(lines, 1u);
+}
+
 std::string AsMail(const std::string& body) {
     return "From: office@example.com\r\nTo: ann@example.com\r\n" + std::string(mail::kSmimeHeaderLines) +
            "Subject: Your form\r\n\r\n" + body;
@@ -239,20 +242,64 @@ TEST_F(SmimeTest, EncryptedMailBodyOpensWithTheOpensslTool) {
     EXPECT_EQ(test_support::OpensslDecryptMail(g_made->ann, mail),
               "Content-Type: text/plain;\r\ncharset=\"iso-8859-1\"\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" + text);
 
-    std::size_t start = 0;
-    std::size_t lines = 0;
-    for (auto end = body->find("\r\n"); end != std::string::npos; end = body->find("\r\n", start)) {
-        std::size_t length = end - start;
-        start = end + 2;
-        ++lines;
-        if (start < body->size()) EXPECT_EQ(length, 74u) << "line " << lines;
-        else EXPECT_LE(length, 74u);
-    }
-    EXPECT_EQ(start, body->size()) << "every line ends with CR LF";
-    EXPECT_GT(lines, 1u);
+    ExpectLinesOf74(*body);
 
     EXPECT_FALSE(mail::BuildEncryptedMailBody(text, "nobody"));
     EXPECT_EQ(mail::LastSmimeEncryptStatus(), mail::kSmimeEncryptNoCertificate);
+}
+
+TEST_F(SmimeTest, EncryptedMailSentWithAuthLoginOpensWithTheOpensslTool) {
+    fs::copy_file(g_made->ann.cert_der, Certs() / "Ann.der");
+    auto smtp = test_support::StartSmtpPeer(true);
+    const std::string text = "Your form was received.\r\n";
+    mail::CEmailSMIME smime;
+    ASSERT_TRUE(smime.SendEncryptedMail("office@example.com", "ann@example.com", "127.0.0.1", "Your form", text,
+                                        "ann", smtp->port, true, smtp->user, smtp->password))
+        << smtp->process.Log();
+    auto mails = smtp->Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].auth_user, smtp->user);
+    const std::string& data = mails[0].data;
+    EXPECT_NE(data.find("\r\nTo: ann@example.com\r\n" + std::string(mail::kSmimeHeaderLines) + "\r\n"),
+              std::string::npos)
+        << "the S/MIME lines follow To: and end the header\n" << data;
+    const auto body_start = data.find("\r\n\r\n") + 4;
+    std::string body = data.substr(body_start);
+    while (body.ends_with("\r\n\r\n")) body.resize(body.size() - 2);  // the layout's closing empty line
+    ExpectLinesOf74(body);
+    EXPECT_EQ(test_support::OpensslDecryptMail(g_made->ann, data),
+              "Content-Type: text/plain;\r\ncharset=\"iso-8859-1\"\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" + text);
+}
+
+TEST_F(SmimeTest, EncryptedMailThatCannotGoOut) {
+    fs::copy_file(g_made->ann.cert_der, Certs() / "Ann.der");
+    fs::copy_file(g_made->expiring.cert_der, Certs() / "Old.der");
+    struct Case {
+        const char* what;
+        const char* certificate;
+        bool auth_login;
+        std::string password;  // empty: the right one
+        bool connects;
+    } cases[] = {
+        {"no certificate of the name", "nobody", true, "", false},
+        {"only an expired certificate of the name", "old", true, "", false},
+        {"wrong SMTP password", "ann", true, "wrong", true},
+        {"no AUTH LOGIN flag: no login at all", "ann", false, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto smtp = test_support::StartSmtpPeer(true);
+        mail::CEmailSMIME smime;
+        EXPECT_FALSE(smime.SendEncryptedMail("office@example.com", "ann@example.com", "127.0.0.1", "Your form",
+                                             "text\r\n", c.certificate, smtp->port, c.auth_login, smtp->user,
+                                             c.password.empty() ? smtp->password : c.password));
+        EXPECT_TRUE(smtp->Mails().empty());
+        const auto commands = smtp->Commands();
+        EXPECT_EQ(!commands.empty(), c.connects);
+        bool logged_in = false;
+        for (const auto& command : commands) logged_in = logged_in || command.starts_with("auth ");
+        EXPECT_EQ(logged_in, c.auth_login && c.connects);
+    }
 }
 
 TEST(SmimeLines, Base64IsCutIntoLinesOf74) {

@@ -5,20 +5,31 @@
 //   file_peer FOLDER append PREFIX N    appends PREFIX0 .. PREFIX<N-1> to refresh.txt
 //   file_peer FOLDER take ADDRESS...    takes each address once; prints those that were there
 //   file_peer FOLDER setoptions PREFIX N  sets the options PREFIX0 .. PREFIX<N-1> of "Options.txt" to 0 .. N-1
+//   file_peer FOLDER ids N              takes N record ids; prints each
+//   file_peer FOLDER lockrecord ID      tries the record lock once; prints "TRUE" or "FALSE"
+//   file_peer FOLDER holdrecord ID      takes the record lock; prints "locked" and waits to be ended
+//   file_peer FOLDER lockloop ID N      N times: takes the record lock, creates the file "marker" (which must
+//                                       not exist), removes it and lets the lock go
+//   file_peer FOLDER saveemail N POP_A PATH_A POP_B PATH_B  N saves of "email.dat", alternating the records
+//                                   (FormPop3Server, SitePath) = A and B
 // Lock pauses run at a tenth of their length, so contention costs a tenth of the time. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
+#include "foundation/form_dbase.h"
 #include "foundation/my_file.h"
 #include "foundation/program_options.h"
 #include "foundation/refresh_file.h"
 #include "foundation/whole_file.h"
 #include "foundation/working_files.h"
+#include "mail/form_email_parameters.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "tests/support/hurried_clock.h"
@@ -90,6 +101,51 @@ int main(int argc, char** argv) {
             if (!options.SetOption(std::to_string(i), name)) return Fail("set " + name);
             // Programs set options now and then, never back to back: a longer gap than the files' breath.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return 0;
+    }
+    if (command == "ids" && argc == 4) {
+        foundation::RecordIdCounter counter;
+        for (int i = 0; i < count(3); ++i) {
+            std::string id;
+            if (!counter.TakeNextRecordId(id)) return Fail("no id after " + std::to_string(i));
+            std::printf("%s\n", id.c_str());
+            Breathe();
+        }
+        return 0;
+    }
+    if (command == "lockrecord" && argc == 4) {
+        foundation::CFormDBase store;
+        std::printf("%s\n", store.LockRecord(argv[3]) ? "TRUE" : "FALSE");
+        return 0;
+    }
+    if (command == "holdrecord" && argc == 4) {
+        foundation::CFormDBase store;
+        if (!store.LockRecord(argv[3])) return Fail("record busy");
+        std::printf("locked\n");
+        std::fflush(stdout);
+        for (;;) pause();
+    }
+    if (command == "lockloop" && argc == 5) {
+        foundation::CFormDBase store;
+        for (int i = 0; i < count(4); ++i) {
+            while (!store.LockRecord(argv[3])) Breathe();
+            int marker = ::open("marker", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (marker < 0) return Fail(errno == EEXIST ? "two holders at once" : "cannot create the marker");
+            ::close(marker);
+            ::unlink("marker");
+            store.UnlockRecord(argv[3]);
+        }
+        return 0;
+    }
+    if (command == "saveemail" && argc == 8) {
+        mail::CFormEmailParameters records[2];
+        for (int r = 0; r < 2; ++r) {
+            records[r].FormPop3Server = argv[4 + 2 * r];
+            records[r].SitePath = argv[5 + 2 * r];
+        }
+        for (int i = 0; i < count(3); ++i) {
+            if (!records[i % 2].Save()) return Fail("save " + std::to_string(i));
         }
         return 0;
     }
