@@ -77,16 +77,16 @@ struct FormIntakeContext {
     PluginHost& plugins;
     SiteFileSource& site_files;  // where attachment mails' uploads are fetched
     IntakeProgress& progress;
-    IntakeUsers users;
-    IntakeSteps steps;
+    IntakeUsers users{};
+    IntakeSteps steps{};
     foundation::EditionState edition = foundation::CurrentEdition();
     bool export_csv = true;
     // Called with every notification recipient's address before the mail to it is sent.
-    std::function<void(std::string_view address)> before_notification;
+    std::function<void(std::string_view address)> before_notification{};
     // An upload the source reports as not found keeps its mail too (a source that may not see it yet).
     bool keep_mail_without_upload = false;
     // The FNMA export folder of the bank edition.
-    std::string fnma_folder;
+    std::string fnma_folder{};
 };
 
 }  // namespace mail
