@@ -75,6 +75,7 @@ EncryptedFile ReadEncryptedFile(std::string_view path, std::size_t limit) {
         result.failure = status;
         return result;
     }
+    result.length = bytes.size();
     result.bytes = DecryptBufferWithFileKey(bytes);
     if (result.bytes.size() > limit) {  // a cut last block grew past the limit
         result.bytes.clear();

@@ -30,6 +30,7 @@ enum class EncryptedFileStatus {
 struct EncryptedFile {
     EncryptedFileStatus status = EncryptedFileStatus::Missing;
     std::string bytes;
+    std::size_t length = 0;  // the file's own length when read, before padding to whole blocks
     platform::FileStatus failure;
     bool ok() const { return status == EncryptedFileStatus::Read; }
     explicit operator bool() const { return ok(); }

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "foundation/field_line.h"
 #include "foundation/form_dbase.h"
 #include "foundation/form_name.h"
+#include "foundation/html_field_data.h"
 #include "foundation/whole_file.h"
 #include "platform/ascii_case.h"
 #include "platform/folders.h"
@@ -42,8 +42,10 @@ bool CHtmlFormTemplateList::Remove(std::string_view form_name) {
 }
 
 CHtmlFormTemplate* CHtmlFormTemplateList::FindByRecordText(std::string_view record_text) const {
+    // A record belongs to the form whose name field it holds, found as the record readers find a field.
+    const CHtmlFieldData record{std::string(record_text)};
     for (const auto& form : forms_) {
-        if (FindFieldLineStart(record_text, form->name_field) != std::string_view::npos) return form.get();
+        if (!form->name_field.empty() && record.FindFieldLine(form->name_field) != std::string::npos) return form.get();
     }
     return nullptr;
 }

@@ -10,4 +10,12 @@ std::string ToPlatformPath(std::string_view path) {
     return mapped;
 }
 
+std::string MakeSafeFileName(std::string_view value) {
+    std::string name(value);
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) c = '_';
+    }
+    return name;
+}
+
 }  // namespace platform

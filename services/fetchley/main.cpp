@@ -1,8 +1,10 @@
 // Fetchley: downloads the form mailbox every five minutes and stores what arrives.
-#include <iostream>
+#include <algorithm>
 
 #include "foundation/program_start.h"
 #include "platform/message_sink.h"
+#include "services/fetchley/fetchley_app.h"
+#include "services/fetchley/stop_request.h"
 
 namespace {
 
@@ -10,14 +12,15 @@ const char kUsage[] =
     "Usage: fetchley [--folder DIR] [--once]\n"
     "\n"
     "Fetchley is the background retrieval service of the program folder (the current\n"
-    "directory, or DIR).\n"
+    "directory, or DIR). It runs an intake pass at once and then every five minutes,\n"
+    "and the daily rate job at the time of the option RATETIME. SIGTERM or SIGINT\n"
+    "stop it between passes. One Fetchley runs in a folder at a time.\n"
     "\n"
     "  --folder DIR  change into the program folder DIR first\n"
-    "  --once        run one pass and exit\n"
+    "  --once        run one cycle (the intake pass, the rate job when due) and exit\n"
     "  --help        show this text\n"
     "\n"
-    "This build does not download, store or publish anything yet: it checks the\n"
-    "program folder and exits.\n";
+    "This build does not download or store mail yet, and its rate job publishes no pages.\n";
 
 }  // namespace
 
@@ -26,5 +29,8 @@ int main(int argc, char** argv) {
     platform::SetMessageSink(&sink);
     platform::ProgramArguments args;
     if (auto status = foundation::StartProgram(argc, argv, {"fetchley", kUsage, {"--once"}, 0, 0}, args)) return *status;
-    return 0;
+    fetchley::InstallStopSignals();
+    const bool once = std::find(args.flags.begin(), args.flags.end(), "--once") != args.flags.end();
+    fetchley::CFetchleyApp app;
+    return app.InitInstance(once);
 }

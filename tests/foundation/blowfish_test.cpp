@@ -11,6 +11,7 @@
 #include "foundation/file_key.h"
 #include "platform/process.h"
 #include "tests/foundation/file_key_env.h"
+#include "tests/support/openssl_blowfish.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -113,28 +114,6 @@ TEST_F(FileCipherTest, EnciphersTextsWithTheirTerminator) {
     }
 }
 
-// Swaps the bytes of each 32-bit word: our blocks are little-endian words, OpenSSL's big-endian.
-std::string SwapWords(std::string bytes) {
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        std::swap(bytes[i], bytes[i + 3]);
-        std::swap(bytes[i + 1], bytes[i + 2]);
-    }
-    return bytes;
-}
-
-std::string OpensslBlowfishEcb(const std::string& padded, const std::string& key_hex) {
-    test_support::TempFolder folder;
-    test_support::WriteFileBytes(folder / "in.bin", padded);
-    std::string ignored;
-    const auto result = platform::RunProcessCapture(
-        {"openssl", "enc", "-e", "-bf-ecb", "-nopad", "-K", key_hex + key_hex, "-provider", "legacy", "-provider",
-         "default", "-in", (folder / "in.bin").string(), "-out", (folder / "out.bin").string()},
-        ignored, true);
-    EXPECT_TRUE(result.Started()) << result.error->message;
-    EXPECT_EQ(result.exit_status, 0) << ignored;
-    return test_support::ReadFileBytes(folder / "out.bin");
-}
-
 TEST_F(FileCipherTest, MatchesTheOpensslCommandLine) {
     std::mt19937 generator(42);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -145,7 +124,7 @@ TEST_F(FileCipherTest, MatchesTheOpensslCommandLine) {
         std::string padded = plain;
         padded.resize((length + 7) / 8 * 8, '\0');
         ASSERT_EQ(cipher.size(), padded.size());
-        EXPECT_EQ(ToHex(cipher), ToHex(SwapWords(OpensslBlowfishEcb(SwapWords(padded), "0123456789ABCDEF"))))
+        EXPECT_EQ(ToHex(cipher), ToHex(test_support::OpensslBlowfish(padded, "-e", "0123456789ABCDEF")))
             << length;
         EXPECT_EQ(DecryptBufferWithFileKey(cipher), padded) << length;
     }
@@ -160,7 +139,7 @@ TEST(FileKeyTest, MissingKeyFileGivesTheDefault) {
     const FileKey key = DefaultFileKey();
     const std::string hex = ToHex(std::string(reinterpret_cast<const char*>(key.data()), key.size()));
     const std::string padded("Default\0", 8);
-    EXPECT_EQ(EncryptTextWithFileKey("Default"), SwapWords(OpensslBlowfishEcb(SwapWords(padded), hex)));
+    EXPECT_EQ(EncryptTextWithFileKey("Default"), test_support::OpensslBlowfish(padded, "-e", hex));
 }
 
 TEST(FileKeyTest, RefusesMalformedOrOpenKeyFiles) {

@@ -50,6 +50,7 @@ TEST_F(EncryptedFileTest, CutLastBlockCountsRoundedUp) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file.bytes.substr(0, 8), "12345678");
     EXPECT_EQ(file.bytes.size(), 16u);
+    EXPECT_EQ(file.length, 12u);  // readers of fixed records tell a cut file by it
 }
 
 TEST_F(EncryptedFileTest, MissingIsToldApartFromBusyAndUnreadable) {

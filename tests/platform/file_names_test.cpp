@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/file_handle.h"
 #include "platform/file_times.h"
@@ -93,6 +95,22 @@ TEST(Folders, MakeFolderAcceptsAnExistingFolderButNotAFile) {
     EXPECT_TRUE(platform::MakeFolder(made));
     test_support::WriteFileBytes(folder / "plain", "");
     EXPECT_EQ(platform::MakeFolder((folder / "plain").string()).error_number, ENOTDIR);
+}
+
+TEST(SafeFileName, OutsideValuesStayInTheirFolder) {
+    struct Case {
+        std::string value, name;
+    };
+    const std::vector<Case> cases = {
+        {"../../x", ".._.._x"},
+        {"a\\b/c", "a_b_c"},
+        {std::string("a\tb\r\n\x01", 6), "a_b___"},
+        {"Jos\xC3\xA9 O'Neil: \"x\"", "Jos\xC3\xA9 O'Neil: \"x\""},  // everything else stays
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::MakeSafeFileName(c.value), c.name) << c.value;
+    }
 }
 
 TEST(FileHandle, BackslashPathsCloseOnExecAndFailuresNameTheFile) {

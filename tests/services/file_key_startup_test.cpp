@@ -74,6 +74,12 @@ TEST(FileKeyStartup, ServicesStartWithoutAKeyFileOrWithAGoodOne) {
             if (std::string(program.name) == "quillet") continue;  // needs a display; its window test covers it
             std::string output;
             const auto result = platform::RunProcessCapture(Arguments(program, program_folder), output, true, options);
+            if (std::string(program.name) == "fetchley") {
+                // Past the key, Fetchley stops at the missing mail settings of this empty folder.
+                EXPECT_EQ(output, "Your email information for the internet forms must be configured in the main "
+                                  "program.\n");
+                continue;
+            }
             EXPECT_EQ(result.exit_status, 0) << program.name << ": " << output;
         }
     }
