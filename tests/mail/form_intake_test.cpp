@@ -190,3 +190,194 @@ TEST_F(Road, StoreFailureKeepsTheMailAndSendsNothingUntilItCanStore) {
 }
 
 }  // namespace
+
+namespace {
+
+class Pass : public Road {
+protected:
+    void InstallPlugin() { fs::copy_file(TEST_PLUGIN_INTAKE_PASS_PATH, program / "main.so"); }
+    std::vector<std::string> PluginCalls(const std::string& call) const {
+        std::vector<std::string> calls;
+        if (!fs::exists(program / "plugin.log")) return calls;
+        std::string log = ReadFileBytes(program / "plugin.log");
+        std::size_t start = 0;
+        while (start < log.size()) {
+            std::size_t end = log.find('\n', start);
+            std::string line = log.substr(start, end - start);
+            if (line.find(" " + call + "(") != std::string::npos) calls.push_back(line);
+            start = end == std::string::npos ? log.size() : end + 1;
+        }
+        return calls;
+    }
+    void PluginTakes(const std::string& answer, std::size_t mails_sent);
+    static std::string PlainMail(const std::string& subject, const std::string& body) {
+        return "To: forms@example.test\r\nSubject: " + subject + "\r\n\r\n" + body;
+    }
+};
+
+TEST_F(Pass, ThreeMailsWithOneForAnotherCertificate) {
+    Start(true);
+    test_support::TempFolder elsewhere;
+    auto other = test_support::MakeCertificateValidBetween(elsewhere.path(), "other", "Someone Else", "20260101000000Z",
+                                                           "20361231000000Z");
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    site->pop3->Deliver(test_support::OpensslEncryptMail(other, "Name: Zed\r\n", "Form Received"));
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    RunPass();
+    ASSERT_GE(progress.events.size(), 4u);
+    EXPECT_EQ(progress.events[2], "open Downloading Forms 9");
+    int total = 0;
+    for (const std::string& event : progress.events) {
+        if (event.starts_with("step ")) total += std::stoi(event.substr(5));
+    }
+    EXPECT_EQ(total, 9);
+    EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "step 3"), 1);
+    EXPECT_EQ(StoredRecords("Loan").size(), 2u);
+    ExpectAllTaken();
+}
+
+TEST_F(Pass, PayPalBodyMarkerWithoutItsSubjectIsAnOrdinaryForm) {
+    Start(false);
+    site->pop3->Deliver(PlainMail("Form Received", "XXXPAYPAL1: \r\nName: Ann Lee\r\nEmail: ann@example.test\r\n"));
+    RunPass();
+    auto records = StoredRecords("Loan");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].starts_with("Name: Ann Lee\r\nEmail: ann@example.test\r\n")) << records[0];
+    EXPECT_EQ(records[0].find("XXXPAYPAL1"), std::string::npos);
+    ExpectAllTaken();
+}
+
+TEST_F(Pass, AttachmentMailNamingAnotherFileIsDropped) {
+    Start(false);
+    WriteFileBytes(program / "appids.txt", "41");
+    site->pop3->Deliver(PlainMail("ATTACHMENT", "@@@@@: ../appids.txt\r\n"));
+    RunPass();
+    EXPECT_EQ(ReadFileBytes(program / "appids.txt"), "41");
+    EXPECT_TRUE(smtp->Mails().empty());
+    ExpectAllTaken();
+}
+
+// A source that cannot be reached.
+class UnreachableSource final : public mail::SiteFileSource {
+public:
+    mail::SiteFileFetch Fetch(const std::string&) override { return {mail::kSiteFileNoConnection, {}}; }
+    bool Remove(const std::string&) override {
+        ++removed;
+        return false;
+    }
+    int removed = 0;
+};
+
+TEST_F(Pass, UploadThatCannotBeReadYetKeepsItsMail) {
+    {
+        SCOPED_TRACE("the company certificate removed");
+        Start(true);
+        ASSERT_EQ(site->PostMultipart("form_nc.php", ApplyPost("p.gif")).status, 303);
+        fs::remove(site->settings.Certs() / "company.p12");
+        RunPass();
+        EXPECT_EQ(MailinFiles().size(), 1u);
+        EXPECT_EQ(site->Uploads().size(), 1u);
+        EXPECT_FALSE(fs::exists("data/Apply/1"));
+        EXPECT_EQ(messages.messages,
+                  std::vector<std::string>{"Some form mails could not be stored and were kept for the next download."});
+    }
+}
+
+TEST_F(Pass, UploadSourceAnsweringNoConnectionKeepsTheMail) {
+    Start(false);
+    UnreachableSource unreachable;
+    site_source = &unreachable;
+    ASSERT_EQ(site->PostMultipart("form_nc.php", ApplyPost("p.gif")).status, 303);
+    RunPass();
+    EXPECT_EQ(MailinFiles().size(), 1u);
+    EXPECT_EQ(site->Uploads().size(), 1u);
+    EXPECT_EQ(unreachable.removed, 0);
+    EXPECT_TRUE(smtp->Mails().empty());
+}
+
+// The plug-in's second hook takes the submission: nothing is stored, the mail goes, the archive keeps the text.
+void Pass::PluginTakes(const std::string& answer, std::size_t mails_sent) {
+    Start(false);
+    ConfirmWithThankYou();
+    InstallPlugin();
+    WriteFileBytes(program / "received2.txt", answer);
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    RunPass();
+    EXPECT_FALSE(fs::exists("data/Loan/1"));
+    EXPECT_EQ(ReadFileBytes("archive/12-11-26-14-03-09-1.txt"), kLoanRecord);
+    EXPECT_EQ(smtp->Mails().size(), mails_sent);
+    ExpectAllTaken();
+    RunPass();
+    EXPECT_EQ(PluginCalls("OnInternetFormReceived2").size(), 1u);
+    EXPECT_EQ(smtp->Mails().size(), mails_sent);
+}
+
+TEST_F(Pass, PluginTakingTheSubmissionWithoutMails) { PluginTakes("3", 0); }
+
+TEST_F(Pass, PluginTakingTheSubmissionWithMails) { PluginTakes("1", 2); }
+
+TEST_F(Pass, PluginReplacementIsTheStoredRecord) {
+    Start(false);
+    InstallPlugin();
+    WriteFileBytes(program / "received1.txt", "Name: Zed\r\nEmail: z@example.test\r\n");
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    RunPass();
+    EXPECT_EQ(StoredRecords("Loan"), std::vector<std::string>{"Name: Zed\r\nEmail: z@example.test\r\n"});
+    auto saved = PluginCalls("OnInternetFormReceivedSaveComplete");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(saved[0].find("(Loan|1|Name: Zed"), std::string::npos) << saved[0];
+}
+
+TEST_F(Pass, UnknownFormsAndCommandsAreHandledAndDeleted) {
+    Start(false);
+    InstallPlugin();
+    std::vector<std::string> opted_out;
+    steps.apply_opt_out = [&](std::string_view text) { opted_out.emplace_back(text); };
+    site->pop3->Deliver(PlainMail("Form Received", "Colour: red\r\n"));
+    ASSERT_EQ(test_support::HttpRequest(site->php->port, "GET",
+                                        "/form.php?XXXXXCOMMANDXXXXX=%40%40%40%40%40OPTOUTCOMMAND%40%40%40%40%40"
+                                        "ann%40example.test")
+                  .status,
+              303);
+    RunPass();
+    auto invalid = PluginCalls("OnInvalidForm");
+    ASSERT_EQ(invalid.size(), 1u);
+    EXPECT_NE(invalid[0].find("Colour: red"), std::string::npos);
+    EXPECT_EQ(opted_out, std::vector<std::string>{"XXXXXCOMMANDXXXXX: @@@@@OPTOUTCOMMAND@@@@@ann@example.test\r\n"});
+    EXPECT_TRUE(smtp->Mails().empty());
+    ExpectAllTaken();
+}
+
+TEST_F(Pass, SettingsThatStopThePass) {
+    Start(true);
+    settings.CertificateName.clear();
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    RunPass();
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"Missing cetificate friendly name"});
+    EXPECT_EQ(MailinFiles().size(), 2u);
+    EXPECT_FALSE(fs::exists("data/Loan/1"));
+
+    messages.messages.clear();
+    settings.UseSmime = false;
+    foundation::ScopedEdition bank({.bank_edition = true, .designer_mode = false, .mortgage_mode = false});
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    RunPass();
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"Banking software requires SMIME encryption. No forms read"});
+    EXPECT_EQ(site->pop3->MailCount(), 1u);
+}
+
+TEST_F(Pass, MortgageModeWritesTheLoanApplicationAndFilesTheRecord) {
+    Start(false);
+    foundation::ScopedEdition mortgage({.bank_edition = false, .designer_mode = false, .mortgage_mode = true});
+    auto post = kLoanPost;
+    post[2].second = "Application_0000";
+    ASSERT_EQ(site->PostForm("form_nc.php", post).status, 303);
+    RunPass();
+    std::string record = ReadFileBytes("data/Loan/1/app.txt");
+    EXPECT_NE(record.find("Comments: Application_0000\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes("loanapps/app0.txt"), record);
+    ExpectAllTaken();
+}
+
+}  // namespace
