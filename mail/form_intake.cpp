@@ -9,7 +9,9 @@
 #include "foundation/company_data.h"
 #include "foundation/form_dbase.h"
 #include "foundation/form_template_list.h"
+#include "foundation/html_field_data.h"
 #include "foundation/html_form_record.h"
+#include "foundation/record_csv_export.h"
 #include "foundation/record_paths.h"
 #include "foundation/text_helpers.h"
 #include "foundation/whole_file.h"
@@ -43,41 +45,17 @@ constexpr char kOwnerField[] = "XYZ99_file_owner";
 constexpr char kSingleOptInField[] = "Single_Opt_In";
 constexpr char kLoanApplicationMarker[] = "Application_0000";
 
-// Where a line whose name (up to its colon, trailing blanks dropped) is `name` begins, from `from`; npos.
-std::size_t FindNamedLine(std::string_view text, std::string_view name, std::size_t from = 0) {
-    std::size_t start = from;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::size_t line_end = end == std::string_view::npos ? text.size() : end;
-        std::string_view line = text.substr(start, line_end - start);
-        std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos &&
-            platform::EqualsNoCase(foundation::TrimBlanks(line.substr(0, colon)), name) &&
-            (line.empty() || (line.front() != ' ' && line.front() != '\t'))) {
-            return start;
-        }
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return std::string_view::npos;
-}
-
-// Removes every line of the field (through its line end).
+// Removes every field of that name, continuation lines included.
 void RemoveFieldLines(std::string& text, std::string_view name) {
-    for (std::size_t at = FindNamedLine(text, name); at != std::string::npos; at = FindNamedLine(text, name, at)) {
-        std::size_t end = text.find('\n', at);
-        text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
-    }
+    foundation::CHtmlFieldData record(std::move(text));
+    while (record.FindFieldLine(name) != std::string::npos) record.RemoveField(name);
+    text = record.Text().value_or(std::string());
 }
 
-// The value on the field's own line, blanks trimmed; empty when absent.
 std::string FieldValue(std::string_view text, std::string_view name) {
-    if (name.empty()) return {};
-    std::size_t at = FindNamedLine(text, name);
-    if (at == std::string_view::npos) return {};
-    std::size_t end = text.find_first_of("\r\n", at);
-    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-    return std::string(foundation::TrimBlanks(line.substr(line.find(':') + 1)));
+    std::string value;
+    if (!name.empty()) foundation::CHtmlFieldData(std::string(text)).GetFieldValue(name, value);
+    return value;
 }
 
 void AppendFieldLine(std::string& text, std::string_view name, std::string_view value) {
@@ -343,7 +321,7 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
         }
     }
 
-    if (context_.export_csv && context_.steps.export_csv) context_.steps.export_csv(text, form_name, form->export_folder);
+    if (context_.export_csv) foundation::ExportRecordAsCsvFile(text, form_name, form->export_folder);
     progress.StepProgress(1);
     if (!no_mails) SendConfirmations(*form, form_name, text, record_key);
 

@@ -66,8 +66,6 @@ struct IntakeSteps {
         opt_in_confirmation;
     // True for a double opt-in policy of the form (else the company's).
     std::function<bool(std::string_view form_policy, std::string_view company_policy)> is_double_opt_in;
-    // The CSV file of a received record in the form's export folder.
-    std::function<void(std::string_view record_text, std::string_view form, std::string_view export_folder)> export_csv;
 };
 
 struct FormIntakeContext {

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/file_handle.h"
 #include "platform/folders.h"
+#include "platform/path_names.h"
 
 namespace mail {
 namespace {
@@ -22,15 +23,6 @@ Creation CreateExclusive(const std::string& path, std::string_view content) {
     if (!status) return status.error_number == EEXIST ? Creation::Taken : Creation::Refused;
     if (!content.empty() && !file.WriteAll(content).ok()) return Creation::Refused;
     return Creation::Created;
-}
-
-// Until the record text helpers are on main: "/", "\" and control bytes of an outside value become "_".
-std::string SafeFileNamePart(std::string_view value) {
-    std::string safe(value);
-    for (char& c : safe) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) c = '_';
-    }
-    return safe;
 }
 
 std::string LoanAppsFolder() {
@@ -76,7 +68,7 @@ std::string MakeLoanAppFileName() {
 }
 
 std::string MakeFnmaFileName(std::string_view fnma_folder, std::string_view value) {
-    std::string stem = std::string(fnma_folder) + "/" + SafeFileNamePart(value) + "-";
+    std::string stem = std::string(fnma_folder) + "/" + platform::MakeSafeFileName(value) + "-";
     for (int n = 0; n < kMaxFnmaFiles; ++n) {
         std::string path = stem + std::to_string(n) + ".fnm";
         switch (CreateExclusive(path, "\r\n")) {
