@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,9 +119,14 @@ protected:
         mail::PluginHost plugins(mail::PluginHostSettings{fs::current_path(), {}, [] { return true; }});
         mail::LocalFolderSiteFileSource local_source(site->WebRoot());
         mail::SiteFileSource& source = site_source ? *site_source : local_source;
-        mail::FormIntakeContext context{
-            .forms = forms, .store = store, .company = company, .plugins = plugins, .site_files = source,
-            .progress = progress, .users = users, .steps = steps};
+        mail::FormIntakeContext context{.forms = forms,
+                                        .store = store,
+                                        .company = company,
+                                        .plugins = plugins,
+                                        .site_files = source,
+                                        .progress = progress,
+                                        .users = make_users ? make_users(forms) : users,
+                                        .steps = steps};
         settings.ReceiveFormMail(context);
     }
 
@@ -160,6 +166,8 @@ protected:
     mail::CFormEmailParameters settings;
     RecordingProgress progress;
     mail::IntakeUsers users;
+    // Users made over the pass's catalogue (the access rules need it); `users` when empty.
+    std::function<mail::IntakeUsers(const foundation::CHtmlFormTemplateList&)> make_users;
     mail::IntakeSteps steps;
     mail::SiteFileSource* site_source = nullptr;  // the site folder itself when null
 };
