@@ -126,14 +126,16 @@ protected:
                                         .site_files = source,
                                         .progress = progress,
                                         .users = make_users ? make_users(forms) : users,
-                                        .steps = steps};
+                                        .steps = steps,
+                                        .fnma_folder = fnma_folder};
         settings.ReceiveFormMail(context);
     }
 
     std::vector<std::string> MailinFiles() const {
         std::vector<std::string> names;
         for (auto& entry : fs::directory_iterator(program.path())) {
-            if (entry.path().filename().string().starts_with("mailin")) names.push_back(entry.path().filename());
+            std::string name = entry.path().filename();
+            if (name.starts_with("mailin") && name.ends_with(".txt")) names.push_back(name);
         }
         return names;
     }
@@ -170,6 +172,7 @@ protected:
     std::function<mail::IntakeUsers(const foundation::CHtmlFormTemplateList&)> make_users;
     mail::IntakeSteps steps;
     mail::SiteFileSource* site_source = nullptr;  // the site folder itself when null
+    std::string fnma_folder;
 };
 
 }  // namespace intake_fixture

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 #include "mail/submission_mail.h"
 #include "tests/mail/form_intake_fixture.h"
@@ -377,6 +378,75 @@ TEST_F(Pass, MortgageModeWritesTheLoanApplicationAndFilesTheRecord) {
     std::string record = ReadFileBytes("data/Loan/1/app.txt");
     EXPECT_NE(record.find("Comments: Application_0000\r\n"), std::string::npos);
     EXPECT_EQ(ReadFileBytes("loanapps/app0.txt"), record);
+    ExpectAllTaken();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pass, DesignerModeKeepsTheRawMailAndNewFileListFormsGoUnfiled) {
+    Start(false);
+    foundation::ScopedEdition designer({.bank_edition = false, .designer_mode = true, .mortgage_mode = false});
+    ChangeForm("Loan", [](foundation::CHtmlFormTemplate& form) { form.new_file_list = true; });
+    const std::string raw = PlainMail("Form Received", "Name: Ann Lee\r\nEmail: ann@example.test\r\n");
+    site->pop3->Deliver(raw);
+    RunPass();
+    EXPECT_EQ(ReadFileBytes("mailin.arc/12-11-26-14-03-09-1.txt"), raw + ".\r\n");
+    std::string record = ReadFileBytes("data/New-Apps/1.txt");
+    EXPECT_TRUE(record.starts_with("Name: Ann Lee\r\nEmail: ann@example.test\r\n")) << record;
+    EXPECT_FALSE(fs::exists("data/Loan/1"));
+    ExpectAllTaken();
+}
+
+TEST_F(Pass, ForwardedNotificationCarriesTheReceivedLines) {
+    Start(false);
+    ChangeForm("Loan", [](foundation::CHtmlFormTemplate& form) { form.forward_encrypted = true; });
+    ASSERT_EQ(site->PostForm("form_nc.php", {{"Name", "Ann Lee"}, {"Email", "ann@example.test"},
+                                             {"Comments", "x\r\n\r\n.y"}, {"Source", "web"}})
+                  .status,
+              303);
+    RunPass();
+    auto mails = smtp->Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(Subject(mails[0]), "Internet form Loan received from Ann Lee.");
+    // Every posted line as received, the one the form does not have too; no S/MIME headers without S/MIME.
+    EXPECT_TRUE(Body(mails[0]).starts_with("Name: Ann Lee\r\nEmail: ann@example.test\r\nComments: x\r\n\r\n.y\r\n"
+                                           "Source: web\r\n"))
+        << Body(mails[0]);
+    EXPECT_EQ(mails[0].data.find("smime.p7m"), std::string::npos);
+}
+
+TEST_F(Pass, BankEditionLoanApplicationStartsSupportWithItsFnmaFile) {
+    Start(true);
+    foundation::ScopedEdition bank({.bank_edition = true, .designer_mode = false, .mortgage_mode = false});
+    fnma_folder = (program / "fnma").string();
+    fs::create_directories(fnma_folder);
+    const fs::path called = program / "support-called.txt";
+    WriteFileBytes(program / "support", "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > \"" + called.string() + ".tmp\"\nmv \"" +
+                                            called.string() + ".tmp\" \"" + called.string() + "\"\n");
+    fs::permissions(program / "support", fs::perms::owner_all);
+    auto post = kLoanPost;
+    post[0].second = "Ann/Lee";
+    post[2].second = "Application_0000";
+    ASSERT_EQ(site->PostForm("form_nc.php", post).status, 303);
+    RunPass();
+    const std::string fnma = fnma_folder + "/Ann_Lee-0.fnm";
+    EXPECT_EQ(ReadFileBytes(fnma), "\r\n");
+    std::string record = ReadFileBytes("data/Loan/1/app.txt");
+    EXPECT_NE(record.find("Comments: Application_0000\r\n"), std::string::npos);
+    // "support" runs on its own; wait for its answer.
+    for (int i = 0; i < 600 && !fs::exists(called); ++i) usleep(50000);
+    ASSERT_TRUE(fs::exists(called));
+    std::string arguments = ReadFileBytes(called);
+    std::string temp_file = arguments.substr(0, arguments.find('|'));
+    EXPECT_EQ(arguments.substr(arguments.find('|') + 1), fnma);
+    EXPECT_EQ(ReadFileBytes(program / temp_file), record);
+    auto mails = smtp->Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(Body(mails[0]).starts_with("Internet Loan form received from Ann/Lee.\r\nFnma 3.2 file location " +
+                                           fnma + "\r\n"))
+        << Body(mails[0]);
     ExpectAllTaken();
 }
 
