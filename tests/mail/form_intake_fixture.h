@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "tests/mail/handler_site.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/line_client.h"
+#include "tests/support/local_time_clock.h"
 #include "tests/support/temp_folder.h"
 
 namespace intake_fixture {
@@ -59,17 +59,8 @@ public:
     std::vector<std::string> events;
 };
 
-inline platform::Clock::TimePoint IntakeClockStart() {
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 11;
-    local.tm_hour = 14;
-    local.tm_min = 3;
-    local.tm_sec = 9;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
+// The clock of the intake tests: 12/11/2026 14:03:09 local time.
+inline platform::FakeClock IntakeClock() { return test_support::ClockAtLocalTime(12, 11, 2026, 14, 3, 9); }
 
 class IntakeTest : public ::testing::Test {
 protected:
@@ -158,7 +149,7 @@ protected:
 
     test_support::TempFolder program;
     test_support::ScopedCurrentFolder current{program.path()};
-    platform::FakeClock clock{IntakeClockStart()};
+    platform::FakeClock clock = IntakeClock();
     platform::ScopedClock scoped_clock{clock};
     platform::RecordingMessageSink messages;
     platform::ScopedMessageSink scoped_messages{messages};

@@ -19,7 +19,7 @@ class IntakeFileNames : public ::testing::Test {
 protected:
     test_support::TempFolder folder;
     test_support::ScopedCurrentFolder current{folder.path()};
-    platform::FakeClock clock{intake_fixture::IntakeClockStart()};
+    platform::FakeClock clock = intake_fixture::IntakeClock();
     platform::ScopedClock scoped_clock{clock};
 };
 
