@@ -6,6 +6,7 @@
 namespace foundation {
 
 CFormDBase::CFormDBase(std::unique_ptr<SqlRecordStore> sql_store) : sql_store_(std::move(sql_store)) {
+    if (sql_store_) sql_store_->UseRecordIds(ids_);
     platform::MakeFolder(kRecordLockFolder);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,14 @@ ProcessError MakeError(const std::string& program, int error_number) {
 
 // Runs in the child after fork: only async-signal-safe calls until exec.
 [[noreturn]] void ExecChild(char** argv, char** envp, const char* working_directory, int stdout_fd,
-                            bool include_stderr, int error_pipe) {
+                            bool include_stderr, int error_pipe, bool null_stdin = false) {
+    if (null_stdin) {
+        int null_fd = open("/dev/null", O_RDONLY);
+        if (null_fd >= 0 && null_fd != STDIN_FILENO) {
+            dup2(null_fd, STDIN_FILENO);
+            close(null_fd);
+        }
+    }
     if (stdout_fd >= 0) {
         dup2(stdout_fd, STDOUT_FILENO);
         if (include_stderr) dup2(stdout_fd, STDERR_FILENO);
@@ -163,7 +171,7 @@ std::optional<ProcessError> StartDetachedProcess(const std::vector<std::string>&
         setsid();
         pid_t grandchild = fork();
         if (grandchild == 0) {
-            ExecChild(p.argv.data(), p.envp.data(), options.working_directory.c_str(), -1, false, error_pipe[1]);
+            ExecChild(p.argv.data(), p.envp.data(), options.working_directory.c_str(), -1, false, error_pipe[1], true);
         }
         if (grandchild < 0) {
             int error_number = errno;
@@ -180,6 +188,31 @@ std::optional<ProcessError> StartDetachedProcess(const std::vector<std::string>&
     WaitStatus(pid);
     int exec_error = ReadExecError(error_pipe[0]);
     if (exec_error != 0) return MakeError(argv[0], exec_error);
+    return std::nullopt;
+}
+
+std::optional<ProcessError> StartChildProcess(const std::vector<std::string>& argv, pid_t& pid,
+                                              const ProcessOptions& options) {
+    pid = 0;
+    if (argv.empty()) return ProcessError{"Could not start a program: no program named", EINVAL};
+    Prepared p;
+    Prepare(p, argv, options);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!options.working_directory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
+    }
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    int error_number = posix_spawn(&pid, p.argv[0], &actions, &attributes, p.argv.data(), p.envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error_number != 0) {
+        pid = 0;
+        return MakeError(argv[0], error_number);
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,15 @@ RunResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions&
 RunResult RunProcessCapture(const std::vector<std::string>& argv, std::string& output,
                             bool include_stderr = false, const ProcessOptions& options = {});
 
-// Starts argv and does not wait; the child is not left as a zombie of ours.
+// Starts argv and does not wait; the child is not left as a zombie of ours. It reads /dev/null.
 // Empty result on success; the error when the program could not be started.
 std::optional<ProcessError> StartDetachedProcess(const std::vector<std::string>& argv,
                                                  const ProcessOptions& options = {});
+
+// Starts the program file argv[0] (a path, never looked up on PATH) as our child in a session of its own,
+// reading /dev/null, and does not wait: the caller reaps it (waitpid). Empty result and the child's id on
+// success; the error (errno of the start) when it could not be started.
+std::optional<ProcessError> StartChildProcess(const std::vector<std::string>& argv, pid_t& pid,
+                                              const ProcessOptions& options = {});
 
 }  // namespace platform

@@ -35,6 +35,7 @@ int CFetchleyApp::InitInstance(bool once) {
         platform::ShowMessage(kOptionsUnreadableMessage, platform::MessageKind::Error);
         return 1;
     }
+    if (!collaborators_.sql_store) collaborators_.sql_store = std::make_unique<foundation::CFormOdbcBase>(odbc_forms_);
     store_ = std::make_unique<foundation::CFormDBase>(std::move(collaborators_.sql_store));
     if (!store_->UseSqlStore(*is_sql)) {
         // Going on with the text store would file records where Quillet, on the ODBC store, does not look.

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/catalogue_odbc_forms.h"
 #include "foundation/company_data.h"
 #include "foundation/form_dbase.h"
 #include "foundation/form_template_list.h"
@@ -29,7 +30,7 @@ inline constexpr char kOptionsUnreadableMessage[] = "Could not read Options.txt.
 struct FetchleyCollaborators {
     FetchleyIntakePass* intake = nullptr;  // none: the pass does nothing
     RatePagePublisher publish_rate_pages;   // none: nothing is published
-    std::unique_ptr<foundation::SqlRecordStore> sql_store;  // none: the ODBC store cannot be chosen
+    std::unique_ptr<foundation::SqlRecordStore> sql_store;  // none: the ODBC store over the form catalogue
 };
 
 class CFetchleyApp {
@@ -60,6 +61,7 @@ private:
     foundation::CProgramOptions options_;
     foundation::CCompanyData company_;
     foundation::CHtmlFormTemplateList forms_;
+    foundation::CatalogueOdbcForms odbc_forms_{forms_};
     std::unique_ptr<foundation::CFormDBase> store_;
     mail::CFormEmailParameters settings_;
     RateScheduleState rate_schedule_ = InitRateSchedule();

@@ -5,6 +5,8 @@
 //   file_peer FOLDER append PREFIX N    appends PREFIX0 .. PREFIX<N-1> to refresh.txt
 //   file_peer FOLDER take ADDRESS...    takes each address once; prints those that were there
 //   file_peer FOLDER setoptions PREFIX N  sets the options PREFIX0 .. PREFIX<N-1> of "Options.txt" to 0 .. N-1
+//   file_peer FOLDER csv BASE N          takes N numbered CSV files; prints each path
+//   file_peer FOLDER odbcinsert FORM N   N new records of FORM in the ODBC store ("VexilSQL.dat"; ODBCINI as set)
 //   file_peer FOLDER ids N              takes N record ids; prints each
 //   file_peer FOLDER lockrecord ID      tries the record lock once; prints "TRUE" or "FALSE"
 //   file_peer FOLDER holdrecord ID      takes the record lock; prints "locked" and waits to be ended
@@ -23,8 +25,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "foundation/catalogue_odbc_forms.h"
 #include "foundation/form_dbase.h"
 #include "foundation/my_file.h"
+#include "foundation/numbered_csv_file.h"
 #include "foundation/program_options.h"
 #include "foundation/refresh_file.h"
 #include "foundation/whole_file.h"
@@ -104,6 +108,14 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (command == "csv" && argc == 5) {
+        for (int i = 0; i < count(4); ++i) {
+            std::string path;
+            if (!foundation::CreateNumberedCsvFile(path, argv[3])) return Fail("csv " + std::to_string(i));
+            std::printf("%s\n", path.c_str());
+        }
+        return 0;
+    }
     if (command == "ids" && argc == 4) {
         foundation::RecordIdCounter counter;
         for (int i = 0; i < count(3); ++i) {
@@ -135,6 +147,23 @@ int main(int argc, char** argv) {
             ::close(marker);
             ::unlink("marker");
             store.UnlockRecord(argv[3]);
+        }
+        return 0;
+    }
+    if (command == "odbcinsert" && argc == 5) {
+        // The form's page is not needed: its table gives the columns.
+        foundation::CHtmlFormTemplateList catalogue;
+        auto form = std::make_unique<foundation::CHtmlFormTemplate>();
+        form->form_name = argv[3];
+        catalogue.Add(std::move(form));
+        foundation::CatalogueOdbcForms forms(catalogue);
+        foundation::CFormDBase store(std::make_unique<foundation::CFormOdbcBase>(forms));
+        if (!store.UseSqlStore(1)) return Fail("no data source");
+        for (int i = 0; i < count(4); ++i) {
+            std::string key;
+            if (!store.SaveNewRecord(argv[3], "Name: " + std::to_string(i) + "\r\n", key)) {
+                return Fail("insert " + std::to_string(i));
+            }
         }
         return 0;
     }
