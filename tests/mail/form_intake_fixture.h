@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/catalogue_odbc_forms.h"
 #include "foundation/company_data.h"
 #include "foundation/edition_state.h"
 #include "foundation/form_dbase.h"
+#include "foundation/form_odbc_base.h"
+#include "foundation/form_page_lookup.h"
 #include "foundation/form_template.h"
 #include "foundation/form_template_list.h"
 #include "mail/form_email_parameters.h"
@@ -106,7 +109,12 @@ protected:
         foundation::LoadFormCatalogue(forms);
         foundation::CCompanyData company;
         company.Load();
-        foundation::CFormDBase store;
+        foundation::CatalogueOdbcForms odbc_forms(forms);
+        foundation::CFormDBase store(use_odbc ? std::make_unique<foundation::CFormOdbcBase>(odbc_forms) : nullptr);
+        if (use_odbc) {
+            foundation::SetFormPageLookup(foundation::FormPageLookupFor(forms));
+            ASSERT_TRUE(store.UseSqlStore(1));
+        }
         mail::PluginHost plugins(mail::PluginHostSettings{fs::current_path(), {}, [] { return true; }});
         mail::LocalFolderSiteFileSource local_source(site->WebRoot());
         mail::SiteFileSource& source = site_source ? *site_source : local_source;
@@ -120,6 +128,7 @@ protected:
                                         .steps = steps,
                                         .fnma_folder = fnma_folder};
         settings.ReceiveFormMail(context);
+        foundation::SetFormPageLookup(nullptr);
     }
 
     std::vector<std::string> MailinFiles() const {
@@ -164,6 +173,7 @@ protected:
     mail::IntakeSteps steps;
     mail::SiteFileSource* site_source = nullptr;  // the site folder itself when null
     std::string fnma_folder;
+    bool use_odbc = false;  // the embedded SQLite ODBC store in place of the text store
 };
 
 }  // namespace intake_fixture

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "foundation/html_field_data.h"
 #include "mail/submission_mail.h"
 #include "tests/mail/form_intake_fixture.h"
+#include "tests/support/odbc_test_sources.h"
 
 namespace {
 
@@ -447,6 +449,55 @@ TEST_F(Pass, BankEditionLoanApplicationStartsSupportWithItsFnmaFile) {
     EXPECT_TRUE(Body(mails[0]).starts_with("Internet Loan form received from Ann/Lee.\r\nFnma 3.2 file location " +
                                            fnma + "\r\n"))
         << Body(mails[0]);
+    ExpectAllTaken();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Road, PlainSubmissionOnTheOdbcStore) {
+    Start(false);
+    test_support::OdbcTestDatabase database(test_support::OdbcDriverKind::Sqlite, program.path());
+    WriteFileBytes(program / "VexilSQL.dat", database.Name());
+    {
+        // The form's table, as making the form on the ODBC store creates it.
+        foundation::CHtmlFormTemplateList forms;
+        foundation::LoadFormCatalogue(forms);
+        foundation::CatalogueOdbcForms odbc_forms(forms);
+        foundation::SetFormPageLookup(foundation::FormPageLookupFor(forms));
+        foundation::CFormOdbcBase odbc(odbc_forms);
+        ASSERT_TRUE(odbc.Connect());
+        ASSERT_EQ(odbc.CreateFormTable("Loan"), 0);
+        foundation::SetFormPageLookup(nullptr);
+    }
+    use_odbc = true;
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    RunPass();
+    EXPECT_FALSE(fs::exists("data/Loan/1"));
+    foundation::CHtmlFormTemplateList forms;
+    foundation::LoadFormCatalogue(forms);
+    foundation::CatalogueOdbcForms odbc_forms(forms);
+    foundation::CFormDBase store(std::make_unique<foundation::CFormOdbcBase>(odbc_forms));
+    foundation::SetFormPageLookup(foundation::FormPageLookupFor(forms));
+    ASSERT_TRUE(store.UseSqlStore(1));
+    store.BeginEnumeration(false, "Loan");
+    std::string key;
+    std::optional<std::string> row = store.NextRecord(key);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(key, "Loan\\1");
+    foundation::CHtmlFieldData stored(*row);
+    foundation::CHtmlFieldData expected(std::string{kLoanRecord});
+    for (const char* name : {"Name", "Email", "Comments", "Single_Opt_In", "creation_date", "creation_time",
+                             "File_Seen", "Double_Opt_In", "XYZ99_file_owner"}) {
+        std::string value;
+        std::string wanted;
+        EXPECT_TRUE(stored.GetFieldValue(name, value)) << name << " in " << *row;
+        expected.GetFieldValue(name, wanted);
+        EXPECT_EQ(value, wanted) << name;
+    }
+    EXPECT_FALSE(store.NextRecord(key).has_value());
+    foundation::SetFormPageLookup(nullptr);
     ExpectAllTaken();
 }
 
