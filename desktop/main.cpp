@@ -5,6 +5,7 @@
 
 #include "desktop/quillet_app.h"
 #include "foundation/program_start.h"
+#include "mail/paypal_page.h"
 #include "platform/message_sink.h"
 
 wxIMPLEMENT_APP_NO_MAIN(desktop::CQuilletApp);
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     // No window exists yet: start-up messages go to standard error.
     platform::ProgramArguments args;
     if (auto status = foundation::StartProgram(argc, argv, {"quillet", kUsage, {}, 0, 0}, args)) return *status;
+    mail::InstallPayPalPageHooks();
     int wx_argc = 1;
     char* wx_argv[] = {argv[0], nullptr};
     return wxEntry(wx_argc, wx_argv);

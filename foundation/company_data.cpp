@@ -47,10 +47,13 @@ bool CCompanyData::Save() {
     return written;
 }
 
+std::string CCompanyData::GetFormSiteAddress(const CHtmlFormTemplateList& forms, std::string_view form_name) const {
+    const CHtmlFormTemplate* form = form_name.empty() ? nullptr : forms.FindByName(form_name);
+    return form && !form->https_site.empty() ? form->https_site : info.https_web_site;
+}
+
 std::string CCompanyData::GetFormHandlerUrl(const CHtmlFormTemplateList& forms, std::string_view form_name) const {
-    const CHtmlFormTemplate* form = forms.FindByName(form_name);
-    const std::string& site = form && !form->https_site.empty() ? form->https_site : info.https_web_site;
-    return site + "/form.php";
+    return GetFormSiteAddress(forms, form_name) + "/form.php";
 }
 
 }  // namespace foundation

@@ -39,8 +39,9 @@ public:
     // False when the file could not be written (no PayPal step then).
     bool Save();
 
-    // Where a form posts: the form's own https web site when its template has one, else the company's, then a
-    // slash and "form.php".
+    // A form's site address: its own https web site when its template has one, else the company's.
+    std::string GetFormSiteAddress(const CHtmlFormTemplateList& forms, std::string_view form_name) const;
+    // Where a form posts: its site address, a slash and "form.php".
     std::string GetFormHandlerUrl(const CHtmlFormTemplateList& forms, std::string_view form_name) const;
 
     const std::string& FileName() const { return file_name_; }

@@ -46,6 +46,8 @@ bool CMyFile::ReadAllText(std::string& text) {
     return false;
 }
 
+bool CMyFile::ReplaceContent(std::string_view bytes) { return Note(file_.ReplaceContent(bytes)); }
+
 void CMyFile::Close() { file_.Close(); }
 
 std::optional<std::string> CMyFile::ReadWholeFile(std::string_view path) {

@@ -34,6 +34,8 @@ public:
     bool WriteBuffer(std::string_view bytes);
     // Everything from the current position (the start, right after opening) to the end.
     bool ReadAllText(std::string& text);
+    // Replaces the open file's content by `bytes`, cutting it after the write.
+    bool ReplaceContent(std::string_view bytes);
     void Close();
     bool IsOpen() const { return file_.IsOpen(); }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/company_data.h"
+#include "mail/paypal_notice_print.h"
 #include "mail/submission_mail.h"
 #include "platform/ascii_case.h"
 
@@ -44,6 +45,7 @@ std::string PluginLibraryFileName(std::string_view name) {
 PluginHost::PluginHost(PluginHostSettings settings) : settings_(std::move(settings)) {
     if (settings_.program_folder.empty()) settings_.program_folder = std::filesystem::current_path();
     settings_.program_folder = std::filesystem::absolute(settings_.program_folder);
+    if (!settings_.print_paypal_notice) settings_.print_paypal_notice = PrintPayPalNotice;
     if (!settings_.paypal_printing_off) {
         settings_.paypal_printing_off = [] { return foundation::CCompanyData().info.do_not_print_paypal == "1"; };
     }

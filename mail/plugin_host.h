@@ -46,7 +46,8 @@ struct PluginStartResult {
 struct PluginHostSettings {
     // Relative library names are found here; empty: the current directory when the host is made.
     std::filesystem::path program_folder;
-    // Prints a received PayPal notice when no plug-in can be loaded (set by the intake's caller; may be empty).
+    // Prints a received PayPal notice when no plug-in can be loaded; empty: PrintPayPalNotice (the default
+    // printer).
     std::function<void(std::string_view received_text)> print_paypal_notice;
     // True when the company has switched printing of received PayPal notices off; empty: the do-not-print flag
     // of "company.txt" in the current directory, read at each notice.

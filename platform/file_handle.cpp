@@ -97,6 +97,13 @@ FileStatus FileHandle::TruncateToEmpty() {
     return SeekToStart();
 }
 
+FileStatus FileHandle::ReplaceContent(std::string_view bytes) {
+    if (FileStatus status = SeekToStart(); !status) return status;
+    if (FileStatus status = WriteAll(bytes); !status) return status;
+    if (::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) return Failure("truncate");
+    return FileStatus{};
+}
+
 FileStatus FileHandle::Size(std::int64_t& size) {
     struct stat info {};
     if (!IsOpen() || ::fstat(fd_, &info) != 0) return Failure("read the size of");

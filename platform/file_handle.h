@@ -40,6 +40,9 @@ public:
     FileStatus SeekToEnd();
     // Cuts the file to nothing and moves to its start.
     FileStatus TruncateToEmpty();
+    // Replaces the whole content: writes from the start, then cuts the file at the end of what was written, so a
+    // failed write never leaves the file empty.
+    FileStatus ReplaceContent(std::string_view bytes);
     FileStatus Size(std::int64_t& size);
     FileStatus SetMode(mode_t mode);
     void Close();

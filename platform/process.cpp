@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +28,8 @@ ProcessError MakeError(const std::string& program, int error_number) {
 
 // Runs in the child after fork: only async-signal-safe calls until exec.
 [[noreturn]] void ExecChild(char** argv, char** envp, const char* working_directory, int stdout_fd,
-                            bool include_stderr, int error_pipe, bool null_stdin = false) {
+                            bool include_stderr, int error_pipe, int stdin_fd = -1, bool null_stdin = false) {
+    if (stdin_fd >= 0) dup2(stdin_fd, STDIN_FILENO);
     if (null_stdin) {
         int null_fd = open("/dev/null", O_RDONLY);
         if (null_fd >= 0 && null_fd != STDIN_FILENO) {
@@ -67,6 +69,32 @@ void Prepare(Prepared& p, const std::vector<std::string>& argv, const ProcessOpt
     }
     p.argv = CStrings(p.args);
     p.envp = CStrings(p.env);
+}
+
+// An anonymous in-memory file holding the bytes, read from its start: the child reads it at its own pace, so
+// no pipe can fill up while we wait. -1 (errno set) on failure.
+int StandardInputFile(const std::string& bytes) {
+    int fd = memfd_create("standard-input", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error_number = errno;
+            close(fd);
+            errno = error_number;
+            return -1;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        int error_number = errno;
+        close(fd);
+        errno = error_number;
+        return -1;
+    }
+    return fd;
 }
 
 // Reads the child's exec error from the close-on-exec pipe; 0 when exec succeeded.
@@ -111,12 +139,22 @@ RunResult Run(const std::vector<std::string>& argv, const ProcessOptions& option
         close(error_pipe[1]);
         return result;
     }
+    int in_fd = -1;
+    if (options.standard_input && (in_fd = StandardInputFile(*options.standard_input)) < 0) {
+        result.error = MakeError(argv[0], errno);
+        close(error_pipe[0]);
+        close(error_pipe[1]);
+        if (out_pipe[0] >= 0) close(out_pipe[0]);
+        if (out_pipe[1] >= 0) close(out_pipe[1]);
+        return result;
+    }
     pid_t pid = fork();
     if (pid == 0) {
         ExecChild(p.argv.data(), p.envp.data(), options.working_directory.c_str(), out_pipe[1], include_stderr,
-                  error_pipe[1]);
+                  error_pipe[1], in_fd);
     }
     int fork_error = errno;
+    if (in_fd >= 0) close(in_fd);
     close(error_pipe[1]);
     if (out_pipe[1] >= 0) close(out_pipe[1]);
     if (pid < 0) {
@@ -171,7 +209,8 @@ std::optional<ProcessError> StartDetachedProcess(const std::vector<std::string>&
         setsid();
         pid_t grandchild = fork();
         if (grandchild == 0) {
-            ExecChild(p.argv.data(), p.envp.data(), options.working_directory.c_str(), -1, false, error_pipe[1], true);
+            ExecChild(p.argv.data(), p.envp.data(), options.working_directory.c_str(), -1, false, error_pipe[1], -1,
+                      true);
         }
         if (grandchild < 0) {
             int error_number = errno;

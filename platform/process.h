@@ -11,6 +11,8 @@ namespace platform {
 struct ProcessOptions {
     std::string working_directory;                 // empty: the current one
     std::vector<std::string> extra_environment;    // "NAME=value" entries added to ours
+    // RunProcess and RunProcessCapture: these bytes on the program's standard input (none: ours).
+    std::optional<std::string> standard_input;
 };
 
 struct ProcessError {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "foundation/program_start.h"
+#include "mail/paypal_page.h"
 #include "platform/message_sink.h"
 #include "services/fetchley/fetchley_app.h"
 #include "services/fetchley/stop_request.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     platform::SetMessageSink(&sink);
     platform::ProgramArguments args;
     if (auto status = foundation::StartProgram(argc, argv, {"fetchley", kUsage, {"--once"}, 0, 0}, args)) return *status;
+    mail::InstallPayPalPageHooks();
     fetchley::InstallStopSignals();
     const bool once = std::find(args.flags.begin(), args.flags.end(), "--once") != args.flags.end();
     fetchley::CFetchleyApp app;

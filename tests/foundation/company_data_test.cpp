@@ -30,8 +30,9 @@ std::string Joined(const std::string& separator, bool https_filled = false) {
     return line;
 }
 
-std::string Fixture(const std::string& name) {
-    return test_support::ReadFileBytes(std::filesystem::path(LEDGERWELL_SOURCE_DIR) / "tests/foundation/fixtures" / name);
+// The configuration delivered with the programs.
+std::string Delivered(const std::string& name) {
+    return test_support::ReadFileBytes(std::filesystem::path(LEDGERWELL_SOURCE_DIR) / "package" / name);
 }
 
 class CompanyDataTest : public ::testing::Test {
@@ -107,7 +108,7 @@ TEST_F(CompanyDataTest, SeparatorsInsideValuesBecomeBlanks) {
 TEST_F(CompanyDataTest, SaveReportsALockedFileAndSkipsPayPal) {
     test_support::WriteFileBytes(folder / "company.txt", Joined("\t"));
     std::filesystem::create_directories(folder / "paypal");
-    test_support::WriteFileBytes(folder / "paypal" / "PAYPAL_TRANSACTION.txt", Fixture("paypal/PAYPAL_TRANSACTION.txt"));
+    test_support::WriteFileBytes(folder / "paypal" / "PAYPAL_TRANSACTION.txt", Delivered("paypal/PAYPAL_TRANSACTION.txt"));
     CCompanyData company;
     company.info.company_name = "Other";
     test_support::LockHolder holder(test_support::PythonLockfHolder((folder / "company.txt").string(), true));
@@ -120,7 +121,7 @@ TEST_F(CompanyDataTest, SaveReportsALockedFileAndSkipsPayPal) {
 }
 
 TEST_F(CompanyDataTest, SaveInstallsThePayPalFormType) {
-    const std::string delivered = Fixture("paypal/PAYPAL_TRANSACTION.txt");
+    const std::string delivered = Delivered("paypal/PAYPAL_TRANSACTION.txt");
     ASSERT_FALSE(delivered.empty());
     std::filesystem::create_directories(folder / "paypal");
     test_support::WriteFileBytes(folder / "paypal" / "PAYPAL_TRANSACTION.txt", delivered);

@@ -39,3 +39,22 @@ TEST(Process, DetachedProcessRunsInItsWorkingDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Process, StandardInputReachesTheProgramWhole) {
+    struct Case {
+        std::string input;
+    } cases[] = {{""}, {"a line\n"}, {std::string("with\0nul\r\n", 10)}, {std::string(3 * 1024 * 1024, 'x')}};
+    for (const Case& c : cases) {
+        platform::ProcessOptions options;
+        options.standard_input = c.input;
+        std::string output;
+        const auto result = platform::RunProcessCapture({"cat"}, output, false, options);
+        ASSERT_TRUE(result.Started());
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(output, c.input) << c.input.size();
+    }
+}
+
+}  // namespace

@@ -14,6 +14,8 @@
 //                                       not exist), removes it and lets the lock go
 //   file_peer FOLDER saveemail N POP_A PATH_A POP_B PATH_B  N saves of "email.dat", alternating the records
 //                                   (FormPop3Server, SitePath) = A and B
+//   file_peer FOLDER addpending PREFIX N  N pending opt-ins "PREFIX\<i>"; prints each key
+//   file_peer FOLDER roundrobin N       N round-robin owners of form "Loan" among ann, bob and cid; prints each
 // Lock pauses run at a tenth of their length, so contention costs a tenth of the time. Writes, appends
 // and takes come a little apart, as real programs' do: back-to-back locks could starve the others' ten attempts.
 #include <cerrno>
@@ -34,6 +36,8 @@
 #include "foundation/whole_file.h"
 #include "foundation/working_files.h"
 #include "mail/form_email_parameters.h"
+#include "mail/opt_in_manager.h"
+#include "mail/round_robin.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "tests/support/hurried_clock.h"
@@ -175,6 +179,27 @@ int main(int argc, char** argv) {
         }
         for (int i = 0; i < count(3); ++i) {
             if (!records[i % 2].Save()) return Fail("save " + std::to_string(i));
+        }
+        return 0;
+    }
+    if (command == "addpending" && argc == 5) {
+        for (int i = 0; i < count(4); ++i) {
+            std::string key;
+            const std::string reference = std::string(argv[3]) + "\\" + std::to_string(i);
+            if (!mail::COptInManager().AddPending(reference, key)) return Fail("add " + reference);
+            std::printf("%s\n", key.c_str());
+            Breathe();
+        }
+        return 0;
+    }
+    if (command == "roundrobin" && argc == 4) {
+        for (int i = 0; i < count(3); ++i) {
+            std::string candidates = "ann\tbob\tcid\t", owner;
+            if (mail::CRoundRobin().NextOwnerForValues("Loan", "", "", candidates, owner) != 1) {
+                return Fail("no owner at " + std::to_string(i));
+            }
+            std::printf("%s\n", owner.c_str());
+            Breathe();
         }
         return 0;
     }
