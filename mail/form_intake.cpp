@@ -17,6 +17,7 @@
 #include "foundation/whole_file.h"
 #include "foundation/working_files.h"
 #include "mail/attachment_extraction.h"
+#include "mail/confirmation_templates.h"
 #include "mail/email_smime.h"
 #include "mail/envelope_address.h"
 #include "mail/form_email_parameters.h"
@@ -24,7 +25,11 @@
 #include "mail/intake_progress.h"
 #include "mail/mail_client.h"
 #include "mail/mailin_files.h"
+#include "mail/opt_in_commands.h"
+#include "mail/opt_in_manager.h"
+#include "mail/paypal_record.h"
 #include "mail/plugin_host.h"
+#include "mail/round_robin.h"
 #include "mail/site_file_source.h"
 #include "mail/smime.h"
 #include "mail/submission_mail.h"
@@ -42,7 +47,6 @@ using foundation::CHtmlFormTemplate;
 constexpr std::string_view kAssignedFields[] = {"XYZ99_file_owner", "Double_Opt_In", "File_Seen", "creation_date",
                                                 "creation_time"};
 constexpr char kOwnerField[] = "XYZ99_file_owner";
-constexpr char kSingleOptInField[] = "Single_Opt_In";
 constexpr char kLoanApplicationMarker[] = "Application_0000";
 
 // Removes every field of that name, continuation lines included.
@@ -243,9 +247,9 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
 
     if (form_name.empty()) {
         if (text.find(kOptInCommand) != std::string::npos) {
-            if (context_.steps.confirm_opt_in) context_.steps.confirm_opt_in(text);
+            ConfirmOptInCommand(text, context_.store);
         } else if (text.find(kOptOutCommand) != std::string::npos) {
-            if (context_.steps.apply_opt_out) context_.steps.apply_opt_out(text);
+            ApplyOptOutCommand(text);
         } else {
             context_.plugins.CallOnInvalidForm(received);
         }
@@ -256,7 +260,7 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
     // A notice without the PayPal configuration has no form to be stored under: kept until it is installed.
     if (form == nullptr) return keep(3);
     if (paypal) {
-        if (context_.steps.paypal_derived_fields) text = context_.steps.paypal_derived_fields(text);
+        text = WithPayPalDerivedFields(std::move(text));
     } else {
         std::optional<std::string> normalized = foundation::NormalizeRecordWithForm(form->page_path, text);
         if (!normalized) return keep(3);
@@ -273,7 +277,7 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
     std::string candidates = form->notification_users;
     if (context_.users.owner_candidates && !context_.users.owner_candidates(*form, text, candidates)) return keep(3);
     std::string owner;
-    if (!context_.steps.next_owner || !context_.steps.next_owner(*form, text, candidates, owner)) owner.clear();
+    if (CRoundRobin().NextOwner(*form, text, form->round_robin, candidates, owner) != 1) owner.clear();
     AppendFieldLine(text, kOwnerField, owner);
 
     // Storing.
@@ -368,28 +372,23 @@ void IntakePass::SendConfirmations(const CHtmlFormTemplate& form, std::string_vi
     // The address comes from a visitor: one address or no mail at all.
     if (!IsEnvelopeAddress(address)) return;
 
-    if (context_.steps.confirmation) {
-        if (auto mail = context_.steps.confirmation(form_name, record_text)) {
-            if (mail->second) {
-                SendHtmlMail(address, kConfirmationSubject, mail->first, true);
-            } else {
-                CMailClient client;
-                PrepareSmtpClient(client, true);
-                client.SendMessage(settings_.SmtpServer, settings_.GeneralUser, settings_.GeneralPassword,
-                                   settings_.GeneralAddress, address, kConfirmationSubject, mail->first, "", false, 0);
-            }
+    const MailTextContext texts{context_.company, context_.forms};
+    if (std::optional<ConfirmationMail> mail = BuildConfirmationMail(texts, form_name, record_text)) {
+        if (mail->html) {
+            SendHtmlMail(address, kConfirmationSubject, mail->body, true);
+        } else {
+            CMailClient client;
+            PrepareSmtpClient(client, true);
+            client.SendMessage(settings_.SmtpServer, settings_.GeneralUser, settings_.GeneralPassword,
+                               settings_.GeneralAddress, address, kConfirmationSubject, mail->body, "", false, 0);
         }
     }
 
-    const std::string opt_in_field = form.opt_in_check_field.empty() ? kSingleOptInField : form.opt_in_check_field;
+    const std::string opt_in_field = GetFormOptInPolicy(context_.forms, form_name);
     if (FieldValue(record_text, opt_in_field).empty() || record_key.empty()) return;
-    if (!context_.steps.is_double_opt_in ||
-        !context_.steps.is_double_opt_in(form.opt_in_policy, context_.company.info.opt_in_policy)) {
-        return;
-    }
-    if (!context_.steps.opt_in_confirmation) return;
-    if (auto body = context_.steps.opt_in_confirmation(form_name, record_text, record_key)) {
-        SendHtmlMail(address, kOptInConfirmationSubject, *body, true);
+    if (!IsDoubleOptIn(form.opt_in_policy, context_.company.info.opt_in_policy)) return;
+    if (std::optional<std::string> body = BuildOptInConfirmationMail(texts, form_name, record_text, record_key)) {
+        SendHtmlMail(address, kOptInConfirmationSubject, *body, false);
     }
 }
 

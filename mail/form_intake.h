@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,28 +45,6 @@ struct IntakeUsers {
     std::function<void(std::string_view user, std::string& address, std::string& certificate_name)> mail_identity;
 };
 
-// Steps that other parts of the system provide; an empty one does nothing.
-struct IntakeSteps {
-    // An opt-in command mail and an opt-out command mail (their received text).
-    std::function<void(std::string_view received_text)> confirm_opt_in;
-    std::function<void(std::string_view received_text)> apply_opt_out;
-    // A PayPal notice's record text with its derived fields. Empty: the notice's own lines.
-    std::function<std::string(std::string_view notice_text)> paypal_derived_fields;
-    // The round-robin turn: true with the owner, the candidate list then cut to the owner.
-    std::function<bool(const foundation::CHtmlFormTemplate& form, std::string_view record_text, std::string& candidates,
-                       std::string& owner)>
-        next_owner;
-    // The confirmation's body and whether it is HTML; none when the form has no confirmation.
-    std::function<std::optional<std::pair<std::string, bool>>(std::string_view form, std::string_view record_text)>
-        confirmation;
-    // The opt-in confirmation's HTML body for the stored record; none when it cannot be made.
-    std::function<std::optional<std::string>(std::string_view form, std::string_view record_text,
-                                             std::string_view record_key)>
-        opt_in_confirmation;
-    // True for a double opt-in policy of the form (else the company's).
-    std::function<bool(std::string_view form_policy, std::string_view company_policy)> is_double_opt_in;
-};
-
 struct FormIntakeContext {
     const foundation::CHtmlFormTemplateList& forms;
     foundation::CFormDBase& store;
@@ -76,7 +53,6 @@ struct FormIntakeContext {
     SiteFileSource& site_files;  // where attachment mails' uploads are fetched
     IntakeProgress& progress;
     IntakeUsers users{};
-    IntakeSteps steps{};
     foundation::EditionState edition = foundation::CurrentEdition();
     bool export_csv = true;
     // Called with every notification recipient's address before the mail to it is sent.

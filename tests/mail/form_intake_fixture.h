@@ -80,6 +80,7 @@ protected:
         settings.GeneralAddress = "office@example.test";
         settings.UseSmime = encrypted;
         settings.CertificateName = handler_site::kCompanyCertificate;
+        ASSERT_TRUE(settings.Save());
         AddForm("Loan", "Name", false);
         AddForm("Apply", "Applicant", true);
     }
@@ -125,7 +126,6 @@ protected:
                                         .site_files = source,
                                         .progress = progress,
                                         .users = make_users ? make_users(forms) : users,
-                                        .steps = steps,
                                         .fnma_folder = fnma_folder};
         settings.ReceiveFormMail(context);
         foundation::SetFormPageLookup(nullptr);
@@ -170,7 +170,6 @@ protected:
     mail::IntakeUsers users;
     // Users made over the pass's catalogue (the access rules need it); `users` when empty.
     std::function<mail::IntakeUsers(const foundation::CHtmlFormTemplateList&)> make_users;
-    mail::IntakeSteps steps;
     mail::SiteFileSource* site_source = nullptr;  // the site folder itself when null
     std::string fnma_folder;
     bool use_odbc = false;  // the embedded SQLite ODBC store in place of the text store

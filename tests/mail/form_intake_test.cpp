@@ -48,16 +48,10 @@ protected:
         return records;
     }
 
-    // Until the confirmation templates are wired: a plain confirmation naming the record's Name.
+    // The form Loan's confirmation template.
     void ConfirmWithThankYou() {
-        steps.confirmation = [](std::string_view form, std::string_view record)
-            -> std::optional<std::pair<std::string, bool>> {
-            if (form != "Loan") return std::nullopt;
-            std::size_t at = record.find("Name: ");
-            return std::make_pair("Thank you " + std::string(record.substr(at + 6, record.find('\r', at) - at - 6)) +
-                                      ".",
-                                  false);
-        };
+        fs::create_directories("email_confirmations");
+        WriteFileBytes("email_confirmations/Loan.txt", "Thank you [Name].");
     }
 
     void ExpectRoadOneMails() {
@@ -334,8 +328,6 @@ TEST_F(Pass, PluginReplacementIsTheStoredRecord) {
 TEST_F(Pass, UnknownFormsAndCommandsAreHandledAndDeleted) {
     Start(false);
     InstallPlugin();
-    std::vector<std::string> opted_out;
-    steps.apply_opt_out = [&](std::string_view text) { opted_out.emplace_back(text); };
     site->pop3->Deliver(PlainMail("Form Received", "Colour: red\r\n"));
     ASSERT_EQ(test_support::HttpRequest(site->php->port, "GET",
                                         "/form.php?XXXXXCOMMANDXXXXX=%40%40%40%40%40OPTOUTCOMMAND%40%40%40%40%40"
@@ -346,7 +338,7 @@ TEST_F(Pass, UnknownFormsAndCommandsAreHandledAndDeleted) {
     auto invalid = PluginCalls("OnInvalidForm");
     ASSERT_EQ(invalid.size(), 1u);
     EXPECT_NE(invalid[0].find("Colour: red"), std::string::npos);
-    EXPECT_EQ(opted_out, std::vector<std::string>{"XXXXXCOMMANDXXXXX: @@@@@OPTOUTCOMMAND@@@@@ann@example.test\r\n"});
+    EXPECT_EQ(ReadFileBytes("optoutlist.txt"), "ann@example.test\r\n");
     EXPECT_TRUE(smtp->Mails().empty());
     ExpectAllTaken();
 }
