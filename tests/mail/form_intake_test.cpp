@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <unistd.h>
 
 #include "foundation/html_field_data.h"
@@ -490,6 +491,60 @@ TEST_F(Road, PlainSubmissionOnTheOdbcStore) {
     }
     EXPECT_FALSE(store.NextRecord(key).has_value());
     foundation::SetFormPageLookup(nullptr);
+    ExpectAllTaken();
+}
+
+}  // namespace
+
+namespace {
+
+// The digits of the first "@@@@@OPTINCOMMAND@@@@@" link in a mail (its HTML part is quoted-printable).
+std::string OptInKeyIn(std::string mail_data) {
+    for (std::size_t at = mail_data.find("=\r\n"); at != std::string::npos; at = mail_data.find("=\r\n", at)) {
+        mail_data.erase(at, 3);
+    }
+    for (std::size_t at = mail_data.find("=3D"); at != std::string::npos; at = mail_data.find("=3D", at + 1)) {
+        mail_data.replace(at, 3, "=");
+    }
+    const std::string marker = "https://www.example.test/form.php?XXXXXCOMMANDXXXXX=@@@@@OPTINCOMMAND@@@@@";
+    std::size_t at = mail_data.find(marker);
+    if (at == std::string::npos) return {};
+    std::size_t start = at + marker.size();
+    std::size_t end = start;
+    while (end < mail_data.size() && std::isdigit(static_cast<unsigned char>(mail_data[end]))) ++end;
+    return mail_data.substr(start, end - start);
+}
+
+TEST_F(Road, DoubleOptInIsConfirmedByItsLinkOnce) {
+    Start(false);
+    ConfirmWithThankYou();
+    foundation::CCompanyData company;
+    company.Load();
+    company.info.web_site = "https://www.example.test";
+    ASSERT_TRUE(company.Save());
+    WriteFileBytes("email_confirmations/OptInConfirmation.htm",
+                   "<html><body>Please confirm: <a href=\"[OPTINSCRIPT]\">here</a></body></html>");
+    ChangeForm("Loan", [](foundation::CHtmlFormTemplate& form) { form.opt_in_policy = "Double Opt In"; });
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    RunPass();
+    auto mails = smtp->Mails();
+    ASSERT_EQ(mails.size(), 3u);
+    EXPECT_EQ(Subject(mails[1]), "Opt In Confirmation");
+    EXPECT_EQ(mails[1].rcpt_to, std::vector<std::string>{"ann@example.test"});
+    const std::string key = OptInKeyIn(mails[1].data);
+    ASSERT_EQ(key.size(), 12u) << mails[1].data;  // behind https://www.example.test/form.php
+
+    const std::string link = "/form.php?XXXXXCOMMANDXXXXX=%40%40%40%40%40OPTINCOMMAND%40%40%40%40%40" + key;
+    ASSERT_EQ(test_support::HttpRequest(site->php->port, "GET", link).status, 303);
+    RunPass();
+    std::string confirmed = ReadFileBytes("data/Loan/1/app.txt");
+    EXPECT_NE(confirmed.find("Double_Opt_In: ON\r\n"), std::string::npos) << confirmed;
+    ExpectAllTaken();
+
+    ASSERT_EQ(test_support::HttpRequest(site->php->port, "GET", link).status, 303);
+    RunPass();
+    EXPECT_EQ(ReadFileBytes("data/Loan/1/app.txt"), confirmed);
+    EXPECT_EQ(smtp->Mails().size(), 3u);
     ExpectAllTaken();
 }
 

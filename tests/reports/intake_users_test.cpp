@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/file_cipher.h"
+#include "foundation/html_field_data.h"
 #include "reports/user_security_file.h"
 #include "tests/mail/form_intake_fixture.h"
 #include "tests/reports/user_file_fixture.h"
@@ -71,6 +72,45 @@ TEST_F(IntakeUsers, UnreadableUserFileKeepsTheMail) {
     EXPECT_EQ(MailinFiles().size(), 1u);
     EXPECT_FALSE(fs::exists("data/Loan/1"));
     EXPECT_TRUE(smtp->Mails().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IntakeUsers, RoundRobinHandsRecordsToEachUserInTurn) {
+    Start(false);
+    ChangeForm("Loan", [](foundation::CHtmlFormTemplate& form) {
+        form.notification_users = "ann\tbob\tcid\t";
+        form.round_robin = true;
+    });
+    std::vector<reports::UserSecurityRecord> users;
+    for (const char* name : {"ann", "bob", "cid"}) {
+        users.push_back(reports_test::MakeUser({name, {}, {"Loan"}, {}, {}, ""}));
+        users.back().SetEmail(std::string(name) + "@office.test");
+    }
+    WriteUsers(users);
+    make_users = [this](const foundation::CHtmlFormTemplateList& forms) {
+        return reports::IntakeUsersFor(state, forms);
+    };
+    for (int post = 0; post < 4; ++post) {
+        std::vector<std::pair<std::string, std::string>> fields = {{"Name", "Ann Lee"}, {"Email", "visitor"}};
+        if (post == 3) fields.push_back({"XYZ99_file_owner", "boss"});
+        ASSERT_EQ(site->PostForm("form_nc.php", fields).status, 303);
+        RunPass();
+    }
+    std::vector<std::string> owners;
+    for (int id = 1; id <= 4; ++id) {
+        foundation::CHtmlFieldData record(ReadFileBytes(program / ("data/Loan/" + std::to_string(id) + "/app.txt")));
+        std::string owner;
+        record.GetFieldValue("XYZ99_file_owner", owner);
+        owners.push_back(owner);
+    }
+    EXPECT_EQ(owners, (std::vector<std::string>{"ann", "bob", "cid", "ann"}));
+    std::vector<std::string> notified;
+    for (const auto& mail : smtp->Mails()) notified.push_back(mail.rcpt_to.at(0));
+    EXPECT_EQ(notified, (std::vector<std::string>{"ann@office.test", "bob@office.test", "cid@office.test",
+                                                  "ann@office.test"}));
 }
 
 }  // namespace
