@@ -116,7 +116,7 @@ protected:
             foundation::SetFormPageLookup(foundation::FormPageLookupFor(forms));
             ASSERT_TRUE(store.UseSqlStore(1));
         }
-        mail::PluginHost plugins(mail::PluginHostSettings{fs::current_path(), {}, [] { return true; }});
+        mail::PluginHost plugins(mail::PluginHostSettings{fs::current_path(), {}, {}});
         mail::LocalFolderSiteFileSource local_source(site->WebRoot());
         mail::SiteFileSource& source = site_source ? *site_source : local_source;
         mail::FormIntakeContext context{.forms = forms,

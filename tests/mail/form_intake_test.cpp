@@ -9,6 +9,7 @@
 #include "foundation/html_field_data.h"
 #include "mail/submission_mail.h"
 #include "tests/mail/form_intake_fixture.h"
+#include "tests/support/cups_peer.h"
 #include "tests/support/odbc_test_sources.h"
 
 namespace {
@@ -545,6 +546,33 @@ TEST_F(Road, DoubleOptInIsConfirmedByItsLinkOnce) {
     RunPass();
     EXPECT_EQ(ReadFileBytes("data/Loan/1/app.txt"), confirmed);
     EXPECT_EQ(smtp->Mails().size(), 3u);
+    ExpectAllTaken();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Road, VerifiedPaymentIsStoredUnfiledWithItsProductsAndPrinted) {
+    Start(true);
+    auto cups = test_support::StartCupsPeer();
+    test_support::ScopedCupsServer printer(*cups);
+    fs::copy_file(fs::path(LEDGERWELL_SOURCE_DIR) / "package" / "paypal" / "PAYPAL_TRANSACTION.txt",
+                  "Config/PAYPAL_TRANSACTION.txt");
+    handler_site::Verifier verifier("VERIFIED");
+    handler_site::PointListenerAt(*site, verifier);
+    ASSERT_EQ(site->PostForm("paypal_listener.php", handler_site::PaymentNotice("Completed")).status, 200);
+    RunPass();
+    std::string record = ReadFileBytes("data/New-Apps/1.txt");
+    EXPECT_NE(record.find("PAYPALXXX_full_name: Ann Lee\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("PAYPALXXX_product_list: Widget\tW1\tColor\tRed\t\t\t2\t\r\n"), std::string::npos) << record;
+    for (const char* gone : {"item_name1", "charset", "verify_sign"}) {
+        EXPECT_EQ(record.find(gone), std::string::npos) << gone << " in " << record;
+    }
+    EXPECT_NE(ReadFileBytes("paypal_products.txt").find("Widget\tW1\t"), std::string::npos);
+    auto jobs = cups->WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, "PayPal form received");
     ExpectAllTaken();
 }
 

@@ -231,34 +231,6 @@ TEST(HandlerScript, FilledTemplatesPassPhpLint) {
 
 namespace {
 
-// The payment service's verifier: answers with "verdict.txt" and keeps what it was sent.
-struct Verifier {
-    std::unique_ptr<test_support::PhpServer> server = test_support::StartPhpServer();
-    explicit Verifier(const std::string& verdict) {
-        WriteFileBytes(server->DocumentRoot() / "verdict.txt", verdict);
-        WriteFileBytes(server->DocumentRoot() / "verify.php",
-                       "<?php file_put_contents(__DIR__ . '/request.txt', file_get_contents('php://input'));\n"
-                       "echo file_get_contents(__DIR__ . '/verdict.txt');\n");
-    }
-    std::string Request() const { return ReadFileBytes(server->DocumentRoot() / "request.txt"); }
-};
-
-// The listener of `site` pointed at the verifier.
-void PointListenerAt(const Site& site, const Verifier& verifier) {
-    fs::path listener = site.WebRoot() / "paypal_listener.php";
-    std::string text = ReadFileBytes(listener);
-    const std::string live = "https://ipnpb.paypal.com/cgi-bin/webscr";
-    ASSERT_NE(text.find(live), std::string::npos);
-    text.replace(text.find(live), live.size(), verifier.server->Url("/verify.php"));
-    WriteFileBytes(listener, text);
-}
-
-std::vector<std::pair<std::string, std::string>> Notice(const std::string& status) {
-    return {{"first_name", "Ann"},       {"last_name", "Lee"},       {"item_name1", "Widget"},
-            {"item_number1", "W1"},      {"option_name1_1", "Color"}, {"option_selection1_1", "Red"},
-            {"quantity1", "2"},          {"payment_status", status}, {"charset", "windows-1252"},
-            {"verify_sign", "AbCdEf.1"}};
-}
 constexpr char kNoticeLines[] =
     "XXXPAYPAL1: \r\nfirst_name: Ann\r\nlast_name: Lee\r\nitem_name1: Widget\r\nitem_number1: W1\r\n"
     "option_name1_1: Color\r\noption_selection1_1: Red\r\nquantity1: 2\r\npayment_status: Completed\r\n";
@@ -267,11 +239,11 @@ TEST(PaymentListener, VerifiedCompletedNoticeIsMailedBehindTheInnerBlock) {
     for (bool encrypted : {true, false}) {
         SCOPED_TRACE(encrypted ? "encrypted" : "plain");
         Site site(encrypted);
-        Verifier verifier("VERIFIED");
-        PointListenerAt(site, verifier);
-        auto response = site.PostForm("paypal_listener.php", Notice("Completed"));
+        handler_site::Verifier verifier("VERIFIED");
+        handler_site::PointListenerAt(site, verifier);
+        auto response = site.PostForm("paypal_listener.php", handler_site::PaymentNotice("Completed"));
         EXPECT_EQ(response.status, 200) << response.body;
-        EXPECT_EQ(verifier.Request(), "cmd=_notify-validate&" + test_support::UrlEncodePairs(Notice("Completed")));
+        EXPECT_EQ(verifier.Request(), "cmd=_notify-validate&" + test_support::UrlEncodePairs(handler_site::PaymentNotice("Completed")));
         auto mails = site.Mails();
         ASSERT_EQ(mails.size(), 1u);
         EXPECT_NE(mails[0].find("Subject: PAYPAL_TRANSACTION\r\n"), std::string::npos);
@@ -292,9 +264,9 @@ TEST(PaymentListener, UnverifiedOrUnfinishedPaymentsSendNothing) {
     for (const Case& c : {Case{"INVALID", "Completed"}, Case{"VERIFIED", "Pending"}, Case{"", "Completed"}}) {
         SCOPED_TRACE(std::string(c.verdict) + " " + c.status);
         Site site(false);
-        Verifier verifier(c.verdict);
-        PointListenerAt(site, verifier);
-        site.PostForm("paypal_listener.php", Notice(c.status));
+        handler_site::Verifier verifier(c.verdict);
+        handler_site::PointListenerAt(site, verifier);
+        site.PostForm("paypal_listener.php", handler_site::PaymentNotice(c.status));
         EXPECT_TRUE(site.Mails().empty());
     }
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,35 @@ struct Site {
     }
 };
 
+// The payment service's verifier: answers with "verdict.txt" and keeps what it was sent.
+struct Verifier {
+    std::unique_ptr<test_support::PhpServer> server = test_support::StartPhpServer();
+    explicit Verifier(const std::string& verdict) {
+        test_support::WriteFileBytes(server->DocumentRoot() / "verdict.txt", verdict);
+        test_support::WriteFileBytes(server->DocumentRoot() / "verify.php",
+                       "<?php file_put_contents(__DIR__ . '/request.txt', file_get_contents('php://input'));\n"
+                       "echo file_get_contents(__DIR__ . '/verdict.txt');\n");
+    }
+    std::string Request() const { return test_support::ReadFileBytes(server->DocumentRoot() / "request.txt"); }
+};
+
+// The listener of `site` pointed at the verifier.
+inline void PointListenerAt(const Site& site, const Verifier& verifier) {
+    fs::path listener = site.WebRoot() / "paypal_listener.php";
+    std::string text = test_support::ReadFileBytes(listener);
+    const std::string live = "https://ipnpb.paypal.com/cgi-bin/webscr";
+    if (text.find(live) == std::string::npos) throw std::runtime_error("no verification address in the listener");
+    text.replace(text.find(live), live.size(), verifier.server->Url("/verify.php"));
+    test_support::WriteFileBytes(listener, text);
+}
+
+// A payment notification as the service posts it, with the payment's status.
+inline std::vector<std::pair<std::string, std::string>> PaymentNotice(const std::string& status) {
+    return {{"first_name", "Ann"},       {"last_name", "Lee"},       {"item_name1", "Widget"},
+            {"item_number1", "W1"},      {"option_name1_1", "Color"}, {"option_selection1_1", "Red"},
+            {"quantity1", "2"},          {"payment_status", status}, {"charset", "windows-1252"},
+            {"verify_sign", "AbCdEf.1"}};
+}
 // The part of a mail after its header block.
 inline std::string MailBody(const std::string& mail) {
     std::size_t end = mail.find("\r\n\r\n");
