@@ -1,9 +1,9 @@
 #include "mail/form_intake.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <unistd.h>
 
 #include "foundation/attachment_store.h"
 #include "foundation/company_data.h"
@@ -117,7 +117,8 @@ private:
     void PrepareSmtpClient(CMailClient& client, bool honour_server_auth) const;
     void SendConfirmations(const CHtmlFormTemplate& form, std::string_view form_name, std::string_view record_text,
                            std::string_view record_key) const;
-    void SendHtmlMail(std::string_view to, std::string_view subject, std::string_view body, bool honour_server_auth) const;
+    void SendHtmlMail(std::string_view to, std::string_view subject, std::string_view body,
+                      bool honour_server_auth) const;
     void SendNotifications(const CHtmlFormTemplate& form, std::string_view form_name, std::string_view record_text,
                            std::string_view received_text, std::string_view recipients,
                            std::string_view fnma_file) const;
@@ -228,7 +229,8 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
             text = *body;
             received = *body;
         }
-    } else if (decrypted && !extracted && platform::EqualsNoCase(std::string_view(text).substr(0, 13), "Content-Type:")) {
+    } else if (decrypted && !extracted &&
+               platform::EqualsNoCase(std::string_view(text).substr(0, 13), "Content-Type:")) {
         if (std::optional<std::string> body = AfterHeader(text)) {
             text = *body;
             received = *body;
@@ -287,14 +289,25 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
     const bool loan_application = foundation::FindStringNoCase(text, kLoanApplicationMarker) != std::string::npos;
     if (edition.mortgage_mode && loan_application) {
         std::string loan_file = MakeLoanAppFileName();
-        if (loan_file.empty() || !foundation::WriteStringToFile(text, loan_file)) return keep(3);
-        if (!context_.store.FileRecordUnderForm(record_key, text, form_name, "")) return keep(3);
+        if (loan_file.empty()) return keep(3);
+        // The loan system must not find an application whose record was not filed: the retry writes it again.
+        if (!foundation::WriteStringToFile(text, loan_file) ||
+            !context_.store.FileRecordUnderForm(record_key, text, form_name, "")) {
+            ::unlink(loan_file.c_str());
+            return keep(3);
+        }
         file.Remove();
     } else if (edition.bank_edition && loan_application) {
         std::string record_file = foundation::CreateTempFile("htm");
         if (record_file.empty() || !foundation::WriteStringToFile(text, record_file)) return keep(3);
-        if (!context_.fnma_folder.empty()) fnma_file = MakeFnmaFileName(context_.fnma_folder, FieldValue(text, form->name_field));
-        if (!context_.store.FileRecordUnderForm(record_key, text, form_name, "")) return keep(3);
+        if (!context_.fnma_folder.empty()) {
+            fnma_file = MakeFnmaFileName(context_.fnma_folder, FieldValue(text, form->name_field));
+        }
+        if (!context_.store.FileRecordUnderForm(record_key, text, form_name, "")) {
+            if (!fnma_file.empty()) ::unlink(fnma_file.c_str());
+            ::unlink(record_file.c_str());
+            return keep(3);
+        }
         file.Remove();
         if (!fnma_file.empty() && ::access(kSupportProgram, X_OK) == 0) {
             std::string program = (std::filesystem::current_path() / kSupportProgram).string();
@@ -414,8 +427,8 @@ void IntakePass::SendNotifications(const CHtmlFormTemplate& form, std::string_vi
         if (context_.before_notification) context_.before_notification(address);
         if (!certificate.empty()) {
             CEmailSMIME smime;
-            if (smime.SendEncryptedMail(settings_.GeneralAddress, address, settings_.SmtpServer, subject,
-                                        received_text, certificate, settings_.SmtpPort,
+            if (smime.SendEncryptedMail(settings_.GeneralAddress, address, settings_.SmtpServer, subject, received_text,
+                                        certificate, settings_.SmtpPort,
                                         settings_.GeneralUseAuthLogin || settings_.ServerRequiresAuth,
                                         settings_.GeneralUser, settings_.GeneralPassword)) {
                 continue;

@@ -1,9 +1,9 @@
 #include "mail/intake_file_names.h"
 
+#include <fcntl.h>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 
 #include "foundation/program_options.h"
 #include "platform/clock.h"
@@ -45,9 +45,12 @@ std::string MakeArchiveFileName(std::string_view folder) {
     for (int n = 1; n < 100000; ++n) {
         std::string path = std::string(folder) + "/" + stamp + "-" + std::to_string(n) + ".txt";
         switch (CreateExclusive(path, {})) {
-            case Creation::Created: return path;
-            case Creation::Taken: continue;
-            case Creation::Refused: return {};
+            case Creation::Created:
+                return path;
+            case Creation::Taken:
+                continue;
+            case Creation::Refused:
+                return {};
         }
     }
     return {};
@@ -59,9 +62,12 @@ std::string MakeLoanAppFileName() {
     for (int n = 0; n < kMaxLoanAppFiles; ++n) {
         std::string path = folder + "/app" + std::to_string(n) + ".txt";
         switch (CreateExclusive(path, "\r\n")) {
-            case Creation::Created: return path;
-            case Creation::Taken: continue;
-            case Creation::Refused: return {};
+            case Creation::Created:
+                return path;
+            case Creation::Taken:
+                continue;
+            case Creation::Refused:
+                return {};
         }
     }
     return {};
@@ -72,9 +78,12 @@ std::string MakeFnmaFileName(std::string_view fnma_folder, std::string_view valu
     for (int n = 0; n < kMaxFnmaFiles; ++n) {
         std::string path = stem + std::to_string(n) + ".fnm";
         switch (CreateExclusive(path, "\r\n")) {
-            case Creation::Created: return path;
-            case Creation::Taken: continue;
-            case Creation::Refused: return {};
+            case Creation::Created:
+                return path;
+            case Creation::Taken:
+                continue;
+            case Creation::Refused:
+                return {};
         }
     }
     return {};

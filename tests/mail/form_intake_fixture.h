@@ -63,7 +63,9 @@ public:
 };
 
 // The clock of the intake tests: 12/11/2026 14:03:09 local time.
-inline platform::FakeClock IntakeClock() { return test_support::ClockAtLocalTime(12, 11, 2026, 14, 3, 9); }
+inline platform::FakeClock IntakeClock() {
+    return test_support::ClockAtLocalTime(12, 11, 2026, 14, 3, 9);
+}
 
 class IntakeTest : public ::testing::Test {
 protected:

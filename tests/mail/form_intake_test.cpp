@@ -2,9 +2,9 @@
 // and one intake pass downloads, stores, confirms, notifies and archives it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
-#include <unistd.h>
 
 #include "foundation/html_field_data.h"
 #include "mail/submission_mail.h"
@@ -20,9 +20,9 @@ using test_support::ReadFileBytes;
 using test_support::WriteFileBytes;
 
 const std::vector<std::pair<std::string, std::string>> kLoanPost = {
-    {"Name", "Ann Lee"}, {"Email", "ann@example.test"}, {"Comments", "a\r\n\r\nb"}, {"Single_Opt_In", "ON"},
-    {"XYZ99_file_owner", ""}, {"Double_Opt_In", ""}, {"File_Seen", ""}, {"creation_date", ""},
-    {"creation_time", ""}};
+    {"Name", "Ann Lee"},     {"Email", "ann@example.test"}, {"Comments", "a\r\n\r\nb"},
+    {"Single_Opt_In", "ON"}, {"XYZ99_file_owner", ""},      {"Double_Opt_In", ""},
+    {"File_Seen", ""},       {"creation_date", ""},         {"creation_time", ""}};
 
 constexpr char kLoanRecord[] =
     "Name: Ann Lee\r\nEmail: ann@example.test\r\nComments: a\r\n\r\nb\r\nSingle_Opt_In: ON\r\n"
@@ -79,9 +79,9 @@ TEST_F(Road, PlainSubmissionIsStoredConfirmedNotifiedAndArchived) {
     EXPECT_EQ(ReadFileBytes("archive/12-11-26-14-03-09-1.txt"), kLoanRecord);
     EXPECT_TRUE(messages.messages.empty());
     ExpectAllTaken();
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"open Reading Form Email 1", "close",
-                                                         "open Downloading Forms 3", "step 1", "step 1", "step 1",
-                                                         "close"}));
+    EXPECT_EQ(progress.events,
+              (std::vector<std::string>{"open Reading Form Email 1", "close", "open Downloading Forms 3", "step 1",
+                                        "step 1", "step 1", "close"}));
 }
 
 TEST_F(Road, EncryptedSubmissionGivesTheSameRecord) {
@@ -146,9 +146,10 @@ TEST_F(Road, PostedSystemFieldsNeverSurvive) {
 
 TEST_F(Road, LastValueEndingInAPointLineKeepsIt) {
     Start(false);
-    ASSERT_EQ(site->PostForm("form_nc.php", {{"Name", "Ann Lee"}, {"Email", "ann@example.test"},
-                                             {"Comments", "a\r\n.b"}}).status,
-              303);
+    ASSERT_EQ(
+        site->PostForm("form_nc.php", {{"Name", "Ann Lee"}, {"Email", "ann@example.test"}, {"Comments", "a\r\n.b"}})
+            .status,
+        303);
     RunPass();
     std::string record = ReadFileBytes("data/Loan/1/app.txt");
     EXPECT_NE(record.find("Comments: a\r\n.b\r\nSingle_Opt_In: \r\ncreation_date"), std::string::npos) << record;
@@ -311,9 +312,13 @@ void Pass::PluginTakes(const std::string& answer, std::size_t mails_sent) {
     EXPECT_EQ(smtp->Mails().size(), mails_sent);
 }
 
-TEST_F(Pass, PluginTakingTheSubmissionWithoutMails) { PluginTakes("3", 0); }
+TEST_F(Pass, PluginTakingTheSubmissionWithoutMails) {
+    PluginTakes("3", 0);
+}
 
-TEST_F(Pass, PluginTakingTheSubmissionWithMails) { PluginTakes("1", 2); }
+TEST_F(Pass, PluginTakingTheSubmissionWithMails) {
+    PluginTakes("1", 2);
+}
 
 TEST_F(Pass, PluginReplacementIsTheStoredRecord) {
     Start(false);
@@ -398,17 +403,20 @@ TEST_F(Pass, DesignerModeKeepsTheRawMailAndNewFileListFormsGoUnfiled) {
 TEST_F(Pass, ForwardedNotificationCarriesTheReceivedLines) {
     Start(false);
     ChangeForm("Loan", [](foundation::CHtmlFormTemplate& form) { form.forward_encrypted = true; });
-    ASSERT_EQ(site->PostForm("form_nc.php", {{"Name", "Ann Lee"}, {"Email", "ann@example.test"},
-                                             {"Comments", "x\r\n\r\n.y"}, {"Source", "web"}})
-                  .status,
-              303);
+    ASSERT_EQ(
+        site->PostForm(
+                "form_nc.php",
+                {{"Name", "Ann Lee"}, {"Email", "ann@example.test"}, {"Comments", "x\r\n\r\n.y"}, {"Source", "web"}})
+            .status,
+        303);
     RunPass();
     auto mails = smtp->Mails();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(Subject(mails[0]), "Internet form Loan received from Ann Lee.");
     // Every posted line as received, the one the form does not have too; no S/MIME headers without S/MIME.
-    EXPECT_TRUE(Body(mails[0]).starts_with("Name: Ann Lee\r\nEmail: ann@example.test\r\nComments: x\r\n\r\n.y\r\n"
-                                           "Source: web\r\n"))
+    EXPECT_TRUE(
+        Body(mails[0]).starts_with("Name: Ann Lee\r\nEmail: ann@example.test\r\nComments: x\r\n\r\n.y\r\n"
+                                   "Source: web\r\n"))
         << Body(mails[0]);
     EXPECT_EQ(mails[0].data.find("smime.p7m"), std::string::npos);
 }
@@ -419,8 +427,8 @@ TEST_F(Pass, BankEditionLoanApplicationStartsSupportWithItsFnmaFile) {
     fnma_folder = (program / "fnma").string();
     fs::create_directories(fnma_folder);
     const fs::path called = program / "support-called.txt";
-    WriteFileBytes(program / "support", "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > \"" + called.string() + ".tmp\"\nmv \"" +
-                                            called.string() + ".tmp\" \"" + called.string() + "\"\n");
+    WriteFileBytes(program / "support", "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > \"" + called.string() +
+                                            ".tmp\"\nmv \"" + called.string() + ".tmp\" \"" + called.string() + "\"\n");
     fs::permissions(program / "support", fs::perms::owner_all);
     auto post = kLoanPost;
     post[0].second = "Ann/Lee";

@@ -24,7 +24,8 @@ const std::vector<std::pair<std::string, std::string>> kLoanPost = {
 constexpr char kLoanLines[] =
     "Name: Ann Lee\r\nEmail: ann@example.test\r\nComments: a\r\n\r\nb\r\nSingle_Opt_In: ON\r\n";
 
-const char kInnerBlock[] = "Content-Type: text/plain;\r\ncharset=\"iso-8859-1\"\r\nContent-Transfer-Encoding: 7bit\r\n\r\n";
+const char kInnerBlock[] =
+    "Content-Type: text/plain;\r\ncharset=\"iso-8859-1\"\r\nContent-Transfer-Encoding: 7bit\r\n\r\n";
 
 void ExpectThankYou(const test_support::HttpResponse& response) {
     EXPECT_EQ(response.status, 303) << response.body;
@@ -33,11 +34,11 @@ void ExpectThankYou(const test_support::HttpResponse& response) {
 
 TEST(HandlerScript, PlainPostMailsItsFieldLinesQueryFirst) {
     Site site(false);
-    auto response = test_support::HttpRequest(
-        site.php->port, "POST", "/form_nc.php?Source=web",
-        test_support::UrlEncodePairs(kLoanPost) + "&" + test_support::UrlEncodePairs({{"x\r\ny", "dropped"}}) +
-            "&1st=dropped&a-b=dropped&Empty=",
-        {"Content-Type: application/x-www-form-urlencoded"});
+    auto response = test_support::HttpRequest(site.php->port, "POST", "/form_nc.php?Source=web",
+                                              test_support::UrlEncodePairs(kLoanPost) + "&" +
+                                                  test_support::UrlEncodePairs({{"x\r\ny", "dropped"}}) +
+                                                  "&1st=dropped&a-b=dropped&Empty=",
+                                              {"Content-Type: application/x-www-form-urlencoded"});
     ExpectThankYou(response);
     auto mails = site.Mails();
     ASSERT_EQ(mails.size(), 1u);
@@ -141,8 +142,9 @@ TEST(HandlerScript, AnUploadOfExactlyTheLimitIsKept) {
 
 TEST(HandlerScript, CommandLinkSendsOnlyTheCommandWithoutACaptcha) {
     Site site(false);
-    const std::string target = "/form.php?XXXXXCOMMANDXXXXX=%40%40%40%40%40OPTINCOMMAND%40%40%40%40%40123456789012"
-                               "&Name=Zed";
+    const std::string target =
+        "/form.php?XXXXXCOMMANDXXXXX=%40%40%40%40%40OPTINCOMMAND%40%40%40%40%40123456789012"
+        "&Name=Zed";
     ExpectThankYou(test_support::HttpRequest(site.php->port, "GET", target));
     auto mails = site.Mails();
     ASSERT_EQ(mails.size(), 1u);
@@ -218,8 +220,8 @@ TEST(HandlerScript, FilledTemplatesPassPhpLint) {
                 EXPECT_EQ(text.find(rewritten), std::string::npos) << source << " holds " << rewritten;
             }
             if (!target.ends_with(".php")) continue;
-            WriteFileBytes(site / target, handler_site::FillTemplate(text, handler_site::kFormAddress, encrypted,
-                                                                     site.path()));
+            WriteFileBytes(site / target,
+                           handler_site::FillTemplate(text, handler_site::kFormAddress, encrypted, site.path()));
             std::string output;
             auto result = platform::RunProcessCapture({php, "-l", (site / target).string()}, output, true);
             EXPECT_EQ(result.exit_status, 0) << source << ": " << output;
@@ -243,12 +245,14 @@ TEST(PaymentListener, VerifiedCompletedNoticeIsMailedBehindTheInnerBlock) {
         handler_site::PointListenerAt(site, verifier);
         auto response = site.PostForm("paypal_listener.php", handler_site::PaymentNotice("Completed"));
         EXPECT_EQ(response.status, 200) << response.body;
-        EXPECT_EQ(verifier.Request(), "cmd=_notify-validate&" + test_support::UrlEncodePairs(handler_site::PaymentNotice("Completed")));
+        EXPECT_EQ(verifier.Request(),
+                  "cmd=_notify-validate&" + test_support::UrlEncodePairs(handler_site::PaymentNotice("Completed")));
         auto mails = site.Mails();
         ASSERT_EQ(mails.size(), 1u);
         EXPECT_NE(mails[0].find("Subject: PAYPAL_TRANSACTION\r\n"), std::string::npos);
         if (encrypted) {
-            EXPECT_EQ(test_support::OpensslDecryptMail(site.company, mails[0]), std::string(kInnerBlock) + kNoticeLines);
+            EXPECT_EQ(test_support::OpensslDecryptMail(site.company, mails[0]),
+                      std::string(kInnerBlock) + kNoticeLines);
         } else {
             EXPECT_NE(MailHeader(mails[0]).find("Content-Transfer-Encoding: 7bit\r\n"), std::string::npos);
             EXPECT_EQ(MailBody(mails[0]), kNoticeLines);

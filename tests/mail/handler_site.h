@@ -32,7 +32,9 @@ inline const std::vector<std::pair<std::string, std::string>>& Templates() {
     return templates;
 }
 
-inline fs::path PackageFolder() { return fs::path(LEDGERWELL_SOURCE_DIR) / "package" / "sample"; }
+inline fs::path PackageFolder() {
+    return fs::path(LEDGERWELL_SOURCE_DIR) / "package" / "sample";
+}
 
 // A template with the five placeholders filled.
 inline std::string FillTemplate(const std::string& text, const std::string& form_email, bool encrypted,
@@ -114,9 +116,10 @@ struct Verifier {
     std::unique_ptr<test_support::PhpServer> server = test_support::StartPhpServer();
     explicit Verifier(const std::string& verdict) {
         test_support::WriteFileBytes(server->DocumentRoot() / "verdict.txt", verdict);
-        test_support::WriteFileBytes(server->DocumentRoot() / "verify.php",
-                       "<?php file_put_contents(__DIR__ . '/request.txt', file_get_contents('php://input'));\n"
-                       "echo file_get_contents(__DIR__ . '/verdict.txt');\n");
+        test_support::WriteFileBytes(
+            server->DocumentRoot() / "verify.php",
+            "<?php file_put_contents(__DIR__ . '/request.txt', file_get_contents('php://input'));\n"
+            "echo file_get_contents(__DIR__ . '/verdict.txt');\n");
     }
     std::string Request() const { return test_support::ReadFileBytes(server->DocumentRoot() / "request.txt"); }
 };
@@ -133,9 +136,9 @@ inline void PointListenerAt(const Site& site, const Verifier& verifier) {
 
 // A payment notification as the service posts it, with the payment's status.
 inline std::vector<std::pair<std::string, std::string>> PaymentNotice(const std::string& status) {
-    return {{"first_name", "Ann"},       {"last_name", "Lee"},       {"item_name1", "Widget"},
-            {"item_number1", "W1"},      {"option_name1_1", "Color"}, {"option_selection1_1", "Red"},
-            {"quantity1", "2"},          {"payment_status", status}, {"charset", "windows-1252"},
+    return {{"first_name", "Ann"},      {"last_name", "Lee"},        {"item_name1", "Widget"},
+            {"item_number1", "W1"},     {"option_name1_1", "Color"}, {"option_selection1_1", "Red"},
+            {"quantity1", "2"},         {"payment_status", status},  {"charset", "windows-1252"},
             {"verify_sign", "AbCdEf.1"}};
 }
 // The part of a mail after its header block.

@@ -30,8 +30,8 @@ TEST_F(IntakeUsers, UserWithACertificateGetsTheReceivedLinesEncrypted) {
     Start(false);
     ChangeForm("Loan", [](foundation::CHtmlFormTemplate& form) { form.notification_users = "ann\tbob\t"; });
     test_support::TempFolder keys;
-    auto ann_certificate = test_support::MakeCertificateValidBetween(keys.path(), "ann", "Ann Lee", "20260101000000Z",
-                                                                     "20361231000000Z");
+    auto ann_certificate =
+        test_support::MakeCertificateValidBetween(keys.path(), "ann", "Ann Lee", "20260101000000Z", "20361231000000Z");
     fs::copy_file(ann_certificate.cert_der, site->settings.Certs() / "Ann Cert.der");
     auto ann = reports_test::MakeUser({"ann", {}, {"Loan"}, {}, {}, ""});
     ann.SetEmail("ann.lee@example.test");
@@ -43,10 +43,10 @@ TEST_F(IntakeUsers, UserWithACertificateGetsTheReceivedLinesEncrypted) {
         return reports::IntakeUsersFor(state, forms);
     };
     const std::string lines = "Name: Ann Lee\r\nEmail: visitor@example.test\r\nComments: hi\r\n";
-    ASSERT_EQ(site->PostForm("form_nc.php", {{"Name", "Ann Lee"}, {"Email", "visitor@example.test"},
-                                             {"Comments", "hi"}})
-                  .status,
-              303);
+    ASSERT_EQ(
+        site->PostForm("form_nc.php", {{"Name", "Ann Lee"}, {"Email", "visitor@example.test"}, {"Comments", "hi"}})
+            .status,
+        303);
     RunPass();
     auto mails = smtp->Mails();
     ASSERT_EQ(mails.size(), 2u);
@@ -109,8 +109,8 @@ TEST_F(IntakeUsers, RoundRobinHandsRecordsToEachUserInTurn) {
     EXPECT_EQ(owners, (std::vector<std::string>{"ann", "bob", "cid", "ann"}));
     std::vector<std::string> notified;
     for (const auto& mail : smtp->Mails()) notified.push_back(mail.rcpt_to.at(0));
-    EXPECT_EQ(notified, (std::vector<std::string>{"ann@office.test", "bob@office.test", "cid@office.test",
-                                                  "ann@office.test"}));
+    EXPECT_EQ(notified,
+              (std::vector<std::string>{"ann@office.test", "bob@office.test", "cid@office.test", "ann@office.test"}));
 }
 
 }  // namespace
