@@ -585,3 +585,25 @@ TEST_F(Road, VerifiedPaymentIsStoredUnfiledWithItsProductsAndPrinted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pass, LoanApplicationWhoseRecordCannotBeFiledLeavesNoLoanFile) {
+    Start(false);
+    foundation::ScopedEdition mortgage({.bank_edition = false, .designer_mode = false, .mortgage_mode = true});
+    auto post = kLoanPost;
+    post[2].second = "Application_0000";
+    ASSERT_EQ(site->PostForm("form_nc.php", post).status, 303);
+    fs::remove_all("data/Loan");
+    WriteFileBytes("data/Loan", "in the way");
+    RunPass();
+    EXPECT_FALSE(fs::exists("loanapps/app0.txt"));
+    EXPECT_EQ(MailinFiles().size(), 1u);
+    fs::remove("data/Loan");
+    RunPass();
+    EXPECT_TRUE(fs::exists("loanapps/app0.txt"));
+    EXPECT_FALSE(fs::exists("loanapps/app1.txt"));
+    ExpectAllTaken();
+}
+
+}  // namespace
