@@ -81,9 +81,13 @@ TEST_F(CompanyDataTest, LoadsFieldsAndSavesTheSameLine) {
 
 TEST_F(CompanyDataTest, MissingFileLeavesEveryMemberEmpty) {
     CCompanyData company;
-    EXPECT_EQ(company.info.company_name, "");
-    EXPECT_EQ(company.info.https_web_site, "");
-    EXPECT_EQ(company.info.do_not_print_paypal, "");
+    const auto& info = company.info;
+    for (const std::string* member :
+         {&info.company_name, &info.street, &info.city, &info.state, &info.zip_code, &info.contact_name, &info.email,
+          &info.phone, &info.https_web_site, &info.web_site, &info.logo_url, &info.title_color,
+          &info.background_color, &info.opt_in_policy, &info.paypal_support, &info.do_not_print_paypal}) {
+        EXPECT_EQ(*member, "");
+    }
     EXPECT_FALSE(std::filesystem::exists(folder / "company.txt"));
 }
 
@@ -100,8 +104,12 @@ TEST_F(CompanyDataTest, SeparatorsInsideValuesBecomeBlanks) {
         fields.push_back(line.substr(start, tab - start));
     ASSERT_EQ(fields.size(), 15u);
     EXPECT_EQ(fields[1], "1 Main St  ");
-    EXPECT_EQ(fields[2], "Springfield");
-    EXPECT_EQ(fields[13], "http://www.acme.example");
+    // Every other field stays in its place: the saved line is the loaded one with field 14 filled.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i == 1) continue;
+        const std::string expected = i == 13 ? kAcmeFields[7] : i == 12 ? std::string() : kAcmeFields[i];
+        EXPECT_EQ(fields[i], expected) << "field " << i + 1;
+    }
     EXPECT_EQ(company.info.street, "1 Main St  ");  // reloaded after the save
 }
 

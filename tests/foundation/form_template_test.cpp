@@ -157,6 +157,11 @@ TEST(CHtmlFormTemplate, FtpPasswordIsWrittenSealedAndOldClearValuesStillLoad) {
         EXPECT_EQ(UnsealPassword(clear), clear);
     }
     EXPECT_EQ(UnsealPassword(sealed), "pw");
+    std::string damaged = kFullConfig;
+    ReplaceFirstOccurrence(damaged, "webuser\r\n{BF}not base64!\r\n", "webuser\r\n\r\n");
+    CHtmlFormTemplate old_form;
+    old_form.LoadConfig(damaged);
+    EXPECT_EQ(old_form.ftp_password, "{BF}not base64!");
     EXPECT_EQ(SealPassword(""), "");
     // A password as long as whole cipher blocks still ends in its NUL block.
     EXPECT_EQ(UnsealPassword(SealPassword("12345678")), "12345678");

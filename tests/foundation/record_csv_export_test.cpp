@@ -83,6 +83,8 @@ TEST_F(RecordCsvExportTest, NameValuesMadeSafeAsFileNames) {
     WriteFileBytes("export/Contact/1.txt", Definition("COMMAWO"));
     EXPECT_TRUE(ExportRecordAsCsvFile("Contact_Name: ../../x\r\n", "Contact", "exp"));
     EXPECT_EQ(WrittenFiles(), std::vector<std::string>{"exp/.._.._x.csv"});
+    // exp/../../x.csv would lie beside the program folder.
+    EXPECT_FALSE(std::filesystem::exists(folder_.path().parent_path() / "x.csv"));
     EXPECT_TRUE(ExportRecordAsCsvFile("Contact_Name: a\\b\r\n", "Contact", "exp"));
     EXPECT_TRUE(std::filesystem::exists("exp/a_b.csv"));
     std::filesystem::remove("exp/a_b.csv");

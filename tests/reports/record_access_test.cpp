@@ -2,6 +2,7 @@
 // record goes, who may take over whose records, and form groups.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -237,6 +238,65 @@ TEST_F(RecordAccessTest, MissingAndUnreadableFiles) {
     EXPECT_FALSE(GetRecordOwnerCandidates(state, forms_, contact, ContactRecord(""), candidates));
     holder->Release();
     candidates = "clerk2\t";
+    EXPECT_TRUE(CanUserSeeRecord(state, forms_, ContactRecord(""), "clerk2"));
+    EXPECT_TRUE(GetRecordOwnerCandidates(state, forms_, contact, ContactRecord(""), candidates));
+    EXPECT_EQ(candidates, "clerk2\t");
+}
+
+// Each kind of file that exists but cannot be read denies the record tests and yields no owner candidates,
+// whoever asks; once a readable file is back, the same calls grant again.
+TEST_F(RecordAccessTest, EveryUnreadableKindDeniesRecordsAndCandidates) {
+    const foundation::CHtmlFormTemplate& contact = *forms_.FindByName("Contact");
+    std::string office;
+    for (const auto& entry : OfficeUsers()) office.append(MakeUser(entry).Bytes());
+    const struct {
+        const char* kind;
+        std::function<std::unique_ptr<test_support::LockHolder>()> make;
+    } kinds[] = {
+        {"locked beyond the retries",
+         [&] {
+             WriteEntries(OfficeUsers());
+             return std::make_unique<test_support::LockHolder>(
+                 test_support::PythonLockfHolder(FilePath().string(), true));
+         }},
+        {"cut to 29,663 bytes",
+         [&] {
+             WriteEntries(OfficeUsers());
+             std::string bytes = FileBytes();
+             bytes.resize(29663);
+             test_support::WriteFileBytes(FilePath(), bytes);
+             return std::unique_ptr<test_support::LockHolder>();
+         }},
+        {"enciphered under another key",
+         [&] {
+             test_support::WriteFileBytes(FilePath(), reports_test::OpensslBlowfish(office, "-e", "FEDCBA9876543210"));
+             return std::unique_ptr<test_support::LockHolder>();
+         }},
+        {"501 records",
+         [&] {
+             WriteUsers(std::vector<UserSecurityRecord>(501, MakeUser({"clerk2", {}, {"Contact"}, {}, {}, ""})));
+             return std::unique_ptr<test_support::LockHolder>();
+         }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        auto holder = k.make();
+        const std::string before = FileBytes();
+        for (const char* user : {"boss", "clerk1", "clerk2"}) {
+            UserAccessState state;
+            EXPECT_FALSE(CanUserSeeRecord(state, forms_, ContactRecord(""), user)) << user;
+            EXPECT_FALSE(CanUserSeeRecord(state, forms_, ContactRecord(user), user)) << user;
+        }
+        UserAccessState state;
+        std::string candidates = "clerk2\t";
+        EXPECT_FALSE(GetRecordOwnerCandidates(state, forms_, contact, ContactRecord(""), candidates));
+        EXPECT_EQ(candidates, "");
+        EXPECT_TRUE(FileBytes() == before) << "the file changed";
+        if (holder) holder->Release();
+    }
+    WriteEntries(OfficeUsers());
+    UserAccessState state;
+    std::string candidates = "clerk2\t";
     EXPECT_TRUE(CanUserSeeRecord(state, forms_, ContactRecord(""), "clerk2"));
     EXPECT_TRUE(GetRecordOwnerCandidates(state, forms_, contact, ContactRecord(""), candidates));
     EXPECT_EQ(candidates, "clerk2\t");

@@ -345,15 +345,10 @@ std::string SqliteOdbcConnectionString(const fs::path& database_file) {
 
 std::unique_ptr<Display> EnsureDisplay() {
     auto display = std::make_unique<Display>();
-    if (const char* existing = std::getenv("DISPLAY"); existing && *existing) {
-        display->name = existing;
-        return display;
-    }
     std::string xvfb = RequireProgram("Xvfb", "xvfb");
     // Xvfb picks a free display number itself and writes it to the given descriptor.
     int fds[2];
     if (pipe(fds) != 0) throw PeerError("pipe failed");
-    TempFolder log_dir;
     display->process = PeerProcess("Xvfb", {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
                                             "-nolisten", "tcp"},
                                    "/dev/null");

@@ -121,10 +121,11 @@ std::unique_ptr<PostgresPeer> StartPostgresPeer();
 // An ODBC connection string for a SQLite database file through the SQLite3 driver.
 std::string SqliteOdbcConnectionString(const std::filesystem::path& database_file);
 
-// The X display for GUI tests: the one of xvfb-run when DISPLAY is set, or a private Xvfb.
+// A private Xvfb for a GUI test, set as DISPLAY for this process. Xvfb picks a free display number itself, so
+// parallel tests (and other xvfb-run users on the machine) never share or race for one.
 struct Display {
     std::string name;  // ":N"
-    PeerProcess process;  // empty when an outside display is used
+    PeerProcess process;
 };
 std::unique_ptr<Display> EnsureDisplay();
 
