@@ -7,6 +7,8 @@
 
 namespace mail {
 
+struct FormIntakeContext;
+
 inline constexpr char kEmailParametersFile[] = "email.dat";
 // A reader takes at most this many bytes of the file.
 inline constexpr std::size_t kEmailParametersLimit = 10240;
@@ -44,6 +46,9 @@ public:
     // find the old settings or the new ones, never an empty file. False when any step failed; the old file
     // is then whole.
     bool Save() const;
+
+    // One intake pass over the form mailbox with these settings (mail/form_intake.h).
+    void ReceiveFormMail(FormIntakeContext& context) const;
 
     bool operator==(const CFormEmailParameters&) const = default;
 };

@@ -68,6 +68,52 @@ __attribute__((visibility("default"))) int OnInternetFormReceived2(const char* f
 }
 #endif
 
+#ifdef PLUGIN_INTAKE_PASS
+// The intake's hooks, answering as the files "received1.txt" (a replacement text) and "received2.txt" (a
+// number) beside the library say; without them no replacement and 0.
+std::string AnswerFile(const char* name, bool& found) {
+    const std::string path = OwnPath();
+    const std::size_t slash = path.rfind('/');
+    const std::string file = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + name;
+    std::string content;
+    found = false;
+    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+        found = true;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) content.append(buffer, n);
+        std::fclose(in);
+    }
+    return content;
+}
+
+__attribute__((visibility("default"))) const char* OnInternetFormReceived1(const char* form, const char* text) {
+    static std::string replacement;
+    bool found = false;
+    replacement = AnswerFile("received1.txt", found);
+    Log("OnInternetFormReceived1(" + Shown(form) + "|" + Shown(text) + ")");
+    return found ? replacement.c_str() : nullptr;
+}
+
+__attribute__((visibility("default"))) int OnInternetFormReceived2(const char* form, const char* text,
+                                                                   const char* received1) {
+    bool found = false;
+    std::string answer = AnswerFile("received2.txt", found);
+    Log("OnInternetFormReceived2(" + Shown(form) + "|" + Shown(text) + "|" + (received1 ? "text" : "null") + ")");
+    return found ? std::atoi(answer.c_str()) : 0;
+}
+
+__attribute__((visibility("default"))) int OnInternetFormReceivedSaveComplete(const char* form, const char* id,
+                                                                              const char* text) {
+    Log("OnInternetFormReceivedSaveComplete(" + Shown(form) + "|" + Shown(id) + "|" + Shown(text) + ")");
+    return 0;
+}
+
+__attribute__((visibility("default"))) void OnInvalidForm(const char* text) {
+    Log("OnInvalidForm(" + Shown(text) + ")");
+}
+#endif
+
 #ifdef PLUGIN_DOCUMENTS
 __attribute__((visibility("default"))) int OnPreInit() {
     Log("OnPreInit()");

@@ -253,17 +253,29 @@ std::string PhpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port) + (path.starts_with("/") ? path : "/" + path);
 }
 
-std::unique_ptr<PhpServer> StartPhpServer() {
+std::unique_ptr<PhpServer> StartPhpServer() { return StartPhpServer(PhpServerOptions{}); }
+
+std::unique_ptr<PhpServer> StartPhpServer(const PhpServerOptions& options) {
     std::string php = RequireProgram("php", "php-cli");
     auto peer = std::make_unique<PhpServer>();
     peer->port = FreePort();
     fs::create_directories(peer->DocumentRoot());
-    peer->process = PeerProcess("php -S",
-                                {php, "-S", "127.0.0.1:" + std::to_string(peer->port), "-t",
-                                 peer->DocumentRoot().string()},
-                                peer->folder / "output.log");
+    fs::create_directories(peer->folder / "sessions");
+    std::vector<std::string> argv = {php, "-d", "session.save_path=" + (peer->folder / "sessions").string()};
+    for (const std::string& setting : options.ini) {
+        argv.push_back("-d");
+        argv.push_back(setting);
+    }
+    argv.insert(argv.end(), {"-S", "127.0.0.1:" + std::to_string(peer->port), "-t", peer->DocumentRoot().string()});
+    peer->process = PeerProcess("php -S", argv, peer->folder / "output.log");
     peer->process.WaitForPort(peer->port);
     return peer;
+}
+
+std::string SendmailPathInto(const Pop3Peer& peer) {
+    RequireProgram(kDebianPython, "python3");
+    return std::string(kDebianPython) + " " + (SupportFolder() / "sendmail_standin.py").string() + " " +
+           peer.Maildir().string();
 }
 
 // ---- PostgreSQL ----------------------------------------------------------------------------

@@ -88,7 +88,10 @@ struct FtpPeer {
 };
 std::unique_ptr<FtpPeer> StartFtpPeer();
 
-// `php -S` serving `DocumentRoot()`.
+// `php -S` serving `DocumentRoot()`, with `ini` settings given as "-d" ("sendmail_path=...").
+struct PhpServerOptions {
+    std::vector<std::string> ini;
+};
 struct PhpServer {
     TempFolder folder;
     int port = 0;
@@ -97,6 +100,11 @@ struct PhpServer {
     std::string Url(const std::string& path = "/") const;
 };
 std::unique_ptr<PhpServer> StartPhpServer();
+std::unique_ptr<PhpServer> StartPhpServer(const PhpServerOptions& options);
+
+// The php.ini "sendmail_path" that delivers every mail() of a script into the peer's mailbox
+// (tests/support/sendmail_standin.py).
+std::string SendmailPathInto(const Pop3Peer& peer);
 
 // A throwaway PostgreSQL cluster (initdb + pg_ctl, as the postgres user when we are root).
 struct PostgresPeer {

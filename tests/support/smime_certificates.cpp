@@ -54,6 +54,27 @@ TestCertificate MakeCertificate(const fs::path& folder, const std::string& stem,
     return made;
 }
 
+TestCertificate MakeCertificateValidBetween(const fs::path& folder, const std::string& stem,
+                                            const std::string& common_name, const std::string& not_before,
+                                            const std::string& not_after) {
+    TestCertificate made{folder / (stem + ".key.pem"), folder / (stem + ".cert.pem"), folder / (stem + ".der")};
+    // "openssl req -x509" starts the validity now; "openssl ca -selfsign" takes a start date.
+    TempFolder ca;
+    WriteFileBytes(ca / "ca.cnf",
+                   "[ca]\ndefault_ca = test\n[test]\ndatabase = " + (ca / "index.txt").string() +
+                       "\nnew_certs_dir = " + ca.str() + "\nserial = " + (ca / "serial").string() +
+                       "\ndefault_md = sha256\npolicy = any\nunique_subject = no\n[any]\ncommonName = supplied\n");
+    WriteFileBytes(ca / "index.txt", "");
+    WriteFileBytes(ca / "serial", "1000\n");
+    RunOpenssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", made.key_pem.string(), "-out",
+                (ca / "request.pem").string(), "-subj", "/CN=" + common_name});
+    RunOpenssl({"ca", "-batch", "-config", (ca / "ca.cnf").string(), "-selfsign", "-keyfile", made.key_pem.string(),
+                "-in", (ca / "request.pem").string(), "-out", made.cert_pem.string(), "-startdate", not_before,
+                "-enddate", not_after, "-notext"});
+    RunOpenssl({"x509", "-in", made.cert_pem.string(), "-outform", "DER", "-out", made.cert_der.string()});
+    return made;
+}
+
 void ExportPkcs12(const TestCertificate& certificate, const fs::path& p12, const std::string& friendly_name,
                   const std::string& password, bool legacy) {
     std::vector<std::string> args{"pkcs12", "-export", "-inkey", certificate.key_pem.string(), "-in",

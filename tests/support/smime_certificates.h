@@ -41,6 +41,12 @@ std::string RunOpenssl(const std::vector<std::string>& args);
 TestCertificate MakeCertificate(const std::filesystem::path& folder, const std::string& stem,
                                 const std::string& common_name, int days);
 
+// The same, valid from `not_before` to `not_after` (openssl's "YYYYMMDDHHMMSSZ"), for tests whose clock stands
+// before the day the test runs.
+TestCertificate MakeCertificateValidBetween(const std::filesystem::path& folder, const std::string& stem,
+                                            const std::string& common_name, const std::string& not_before,
+                                            const std::string& not_after);
+
 // Exports certificate and key as PKCS#12 to `p12` with friendlyName `friendly_name` (empty: none) under
 // `password` (empty: no password); `legacy` uses the old RC2/3DES ciphers of older exporters.
 void ExportPkcs12(const TestCertificate& certificate, const std::filesystem::path& p12,
