@@ -6,6 +6,7 @@
 #include "mail/form_intake.h"
 #include "mail/intake_progress.h"
 #include "mail/site_file_source.h"
+#include "platform/message_sink.h"
 #include "reports/intake_users.h"
 
 namespace fetchley {
@@ -26,7 +27,10 @@ void MailIntakePass::RunPass(const FetchleyIntakeContext& context) {
                                    .export_csv = false,
                                    .before_notification = context.before_notification,
                                    // The upload may reach the folder later, or Quillet may fetch it by FTP.
-                                   .keep_mail_without_upload = true};
+                                   .keep_mail_without_upload = true,
+                                   .note_dropped_mail = [](std::string_view line) {
+                                       platform::ShowMessage(line, platform::MessageKind::Warning);
+                                   }};
     context.settings.ReceiveFormMail(intake);
 }
 

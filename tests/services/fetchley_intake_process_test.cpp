@@ -76,6 +76,7 @@ protected:
         site->pop3->Deliver(encrypted ? test_support::OpensslEncryptMail(site->company, body, "ATTACHMENT")
                                       : "To: forms@example.test\r\nSubject: ATTACHMENT\r\n\r\n" + body);
         EXPECT_EQ(RunFetchley(), 0);
+        EXPECT_EQ(output, "An attachment mail naming no uploaded file was deleted.\n");
         EXPECT_EQ(ReadFileBytes("email.dat"), settings_file);
         EXPECT_TRUE(StoredRecords("Loan").empty());
         EXPECT_TRUE(StoredRecords("Apply").empty());
