@@ -39,11 +39,12 @@ std::size_t AfterBlock(std::string_view text, const AttachmentBlock& block) {
 
 }  // namespace
 
-void SaveRecordAttachments(std::string_view text, std::string_view id) {
+bool SaveRecordAttachments(std::string_view text, std::string_view id) {
+    if (text.empty()) return true;
     std::optional<std::string> path = AttachmentFilePath(id);
-    if (text.empty() || !path) return;
-    if (!platform::MakeFolder(kAttachmentFolder)) return;
-    WriteStringToFile(text, *path);
+    if (!path) return false;
+    if (!platform::MakeFolder(kAttachmentFolder)) return false;
+    return WriteStringToFile(text, *path);
 }
 
 std::string ReadRecordAttachments(std::string_view id) {

@@ -14,8 +14,9 @@ inline constexpr std::string_view kAttachmentMenuTitle = "Attachments";
 inline constexpr int kAttachmentMenuIcon = 14057;
 
 // Replaces the record's attachment file by the text. Nothing for an empty text or an id that is not
-// decimal, so a failed store can never put a submission's files onto another record.
-void SaveRecordAttachments(std::string_view text, std::string_view id);
+// decimal, so a failed store can never put a submission's files onto another record. FALSE when a text could
+// not be written.
+bool SaveRecordAttachments(std::string_view text, std::string_view id);
 // The whole file; empty when there is none.
 std::string ReadRecordAttachments(std::string_view id);
 bool HasRecordAttachments(std::string_view id);

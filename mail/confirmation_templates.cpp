@@ -42,6 +42,9 @@ std::optional<std::string> ReadTemplate(const std::string& path) {
 
 std::string FolderPath(std::string_view name) { return std::string(kConfirmationFolder) + "/" + std::string(name); }
 
+std::optional<std::string> ExpandTemplate(const MailTextContext& context, std::string_view template_text,
+                                          std::string_view record_text, std::string_view form_name, bool html);
+
 }  // namespace
 
 bool IsHtmlTemplate(std::string_view template_text) {
@@ -50,8 +53,14 @@ bool IsHtmlTemplate(std::string_view template_text) {
 
 std::optional<std::string> ExpandConfirmationTemplate(const MailTextContext& context, std::string_view template_text,
                                                       std::string_view record_text, std::string_view form_name) {
+    return ExpandTemplate(context, template_text, record_text, form_name, IsHtmlTemplate(template_text));
+}
+
+namespace {
+
+std::optional<std::string> ExpandTemplate(const MailTextContext& context, std::string_view template_text,
+                                          std::string_view record_text, std::string_view form_name, bool html) {
     if (record_text.empty() || form_name.empty()) return std::nullopt;
-    const bool html = IsHtmlTemplate(template_text);
     const foundation::CHtmlFieldData record(std::string{record_text});
     std::string text = FillCompanyTokens(context.company, context.forms, form_name, std::string(template_text));
     std::size_t at = 0;
@@ -68,6 +77,8 @@ std::optional<std::string> ExpandConfirmationTemplate(const MailTextContext& con
     }
     return text;
 }
+
+}  // namespace
 
 std::optional<ConfirmationMail> BuildConfirmationMail(const MailTextContext& context, std::string_view form_name,
                                                       std::string_view record_text) {
@@ -103,7 +114,8 @@ std::optional<std::string> BuildOptInConfirmationMail(const MailTextContext& con
     if (token != std::string::npos) {
         template_text->replace(token, kLinkToken.size(), OptInConfirmationLink(context, form_name, key));
     }
-    return ExpandConfirmationTemplate(context, *template_text, record_text, form_name);
+    // Always sent as HTML, so the visitor's values are escaped even where the template has no "<body".
+    return ExpandTemplate(context, *template_text, record_text, form_name, true);
 }
 
 }  // namespace mail

@@ -332,9 +332,10 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
             std::string key_form;
             std::string record_id;
             if (!stored || !foundation::SplitRecordKey(record_key, key_form, record_id)) return keep(3);
-            foundation::SaveRecordAttachments(attachment_text, record_id);
+            // Attachments that could not be written stay on the site, where the office can still fetch them.
+            const bool attachments_saved = foundation::SaveRecordAttachments(attachment_text, record_id);
             file.Remove();
-            if (upload_name) context_.site_files.Remove(*upload_name);
+            if (upload_name && attachments_saved) context_.site_files.Remove(*upload_name);
             if (context_.plugins.CallOnInternetFormReceivedSaveComplete(form_name, record_id, text) != 0) {
                 std::optional<std::string> again = context_.store.ReadRecord(record_key);
                 if (!again) again = context_.store.ReadRecord(record_key);

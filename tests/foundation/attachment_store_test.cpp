@@ -44,11 +44,11 @@ protected:
 };
 
 TEST_F(AttachmentStoreTest, SavingKeepsTheTextExactly) {
-    SaveRecordAttachments("", "17");
+    EXPECT_TRUE(SaveRecordAttachments("", "17"));
     EXPECT_FALSE(Exists("attachments"));
 
     const std::string one = Block("photo", "gif", "YWJj");
-    SaveRecordAttachments(one, "17");
+    EXPECT_TRUE(SaveRecordAttachments(one, "17"));
     EXPECT_EQ(Read("attachments/17.att"), one);
     EXPECT_TRUE(HasRecordAttachments("17"));
     EXPECT_EQ(ReadRecordAttachments("17"), one);
@@ -62,7 +62,7 @@ TEST_F(AttachmentStoreTest, SavingKeepsTheTextExactly) {
 TEST_F(AttachmentStoreTest, NothingIsWrittenForABadId) {
     for (const char* id : {"", "../x", "17/..", "a"}) {
         SCOPED_TRACE(id);
-        SaveRecordAttachments(Block("photo", "gif", "YWJj"), id);
+        EXPECT_FALSE(SaveRecordAttachments(Block("photo", "gif", "YWJj"), id));
         EXPECT_FALSE(HasRecordAttachments(id));
     }
     EXPECT_FALSE(Exists("attachments"));

@@ -153,7 +153,8 @@ TEST_F(OdbcConnectionTest, APostgresDataSourceKeepsNoPassword) {
     bool opened = odbc.Open("Server");
     unsetenv("PGPASSFILE");
     EXPECT_TRUE(opened) << odbc.LastMessage();
-    EXPECT_EQ(ini.find("secret"), std::string::npos);
+    // The data-source list does not hold the password after the connect either.
+    EXPECT_EQ(ReadFileBytes(database.Sources().DataSourceFile()).find("secret"), std::string::npos);
 }
 
 }  // namespace

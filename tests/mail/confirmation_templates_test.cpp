@@ -145,6 +145,14 @@ TEST_F(ConfirmationTest, OptInMailCarriesTheLinkOfANewPendingKey) {
               std::string::npos);
 }
 
+// The opt-in mail always goes out as HTML: a template without "<body" still gets escaped values.
+TEST_F(ConfirmationTest, OptInMailEscapesValuesEvenWithoutABodyTag) {
+    Put("OptInConfirmation.htm", "Dear [Tag], [OPTINSCRIPT]");
+    auto body = BuildOptInConfirmationMail(context, "Loan", kRecord, "Loan\\17");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->rfind("Dear &lt;b&gt;x&lt;/b&gt;, https://www.example.test/form.php?", 0), 0u) << *body;
+}
+
 TEST_F(ConfirmationTest, NoOptInMailWhenNothingCanBeRegistered) {
     Put("OptInConfirmation.htm", "<body>[OPTINSCRIPT]");
     std::filesystem::create_directory(folder / kOptInListFile);

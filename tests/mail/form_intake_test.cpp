@@ -120,6 +120,18 @@ TEST_F(Road, EncryptedUploadIsStoredWithItsAttachmentAndLeavesNothingOnTheSite) 
     ExpectAllTaken();
 }
 
+// The record is stored, but its attachments cannot be written: the upload stays on the site, not lost.
+TEST_F(Road, AttachmentsThatCannotBeWrittenLeaveTheUploadOnTheSite) {
+    Start(true);
+    WriteFileBytes("attachments", "in the way");
+    ASSERT_EQ(site->PostMultipart("form_nc.php", ApplyPost("p.gif")).status, 303);
+    ASSERT_EQ(site->Uploads().size(), 1u);
+    RunPass();
+    EXPECT_EQ(ReadFileBytes("data/Apply/1/app.txt"), kApplyRecord);
+    EXPECT_EQ(site->Uploads().size(), 1u);
+    ExpectAllTaken();
+}
+
 TEST_F(Road, UploadOfAnotherTypeIsAnOrdinarySubmission) {
     Start(false);
     ASSERT_EQ(site->PostMultipart("form_nc.php", ApplyPost("x.png")).status, 303);

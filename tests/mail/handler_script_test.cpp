@@ -181,6 +181,21 @@ TEST(HandlerScript, CaptchaMustMatchTheSessionCodeIgnoringCase) {
     EXPECT_EQ(MailBody(mails[0]), std::string(kLoanLines) + "captcha_code: aBc7X\r\n");
 }
 
+// PHP's own query parsing folds names ("a[]" into an array, leading blanks away); a name that only looks like the
+// command field there is not a command, so it must not skip the CAPTCHA either.
+TEST(HandlerScript, ANearCommandNameInTheQueryDoesNotSkipTheCaptcha) {
+    Site site(false);
+    const std::vector<std::pair<std::string, std::string>> fields = {{"Name", "Ann Lee"}, {"captcha_code", "x"}};
+    for (const char* query : {"XXXXXCOMMANDXXXXX[]=1", "%20XXXXXCOMMANDXXXXX=1", "XXXXXCOMMANDXXXXX[a]=1"}) {
+        SCOPED_TRACE(query);
+        std::vector<std::string> headers = {"Content-Type: application/x-www-form-urlencoded"};
+        auto response = test_support::HttpRequest(site.php->port, "POST", std::string("/form.php?") + query,
+                                                  test_support::UrlEncodePairs(fields), headers);
+        EXPECT_EQ(response.status, 400) << response.body;
+    }
+    EXPECT_TRUE(site.Mails().empty());
+}
+
 TEST(HandlerScript, BrokenSettingsOrAMissingCertificateSendNothing) {
     {
         Site site(true);
