@@ -25,6 +25,24 @@ Creation CreateExclusive(const std::string& path, std::string_view content) {
     return Creation::Created;
 }
 
+// The first of "<stem><first>.<ext>", "<stem><first + 1>.<ext>", ... that could be created, or an empty path
+// when none of `count` names is free or creating one failed for another reason.
+std::string CreateFirstFreeNumbered(const std::string& stem, int first, int count, std::string_view extension,
+                                    std::string_view content) {
+    for (int n = first; n < first + count; ++n) {
+        std::string path = stem + std::to_string(n) + "." + std::string(extension);
+        switch (CreateExclusive(path, content)) {
+            case Creation::Created:
+                return path;
+            case Creation::Taken:
+                continue;
+            case Creation::Refused:
+                return {};
+        }
+    }
+    return {};
+}
+
 std::string LoanAppsFolder() {
     foundation::CProgramOptions options;
     std::string folder;
@@ -42,51 +60,18 @@ std::string MakeArchiveFileName(std::string_view folder) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d-%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
                   local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec);
-    for (int n = 1; n < 100000; ++n) {
-        std::string path = std::string(folder) + "/" + stamp + "-" + std::to_string(n) + ".txt";
-        switch (CreateExclusive(path, {})) {
-            case Creation::Created:
-                return path;
-            case Creation::Taken:
-                continue;
-            case Creation::Refused:
-                return {};
-        }
-    }
-    return {};
+    return CreateFirstFreeNumbered(std::string(folder) + "/" + stamp + "-", 1, 99999, "txt", {});
 }
 
 std::string MakeLoanAppFileName() {
     std::string folder = LoanAppsFolder();
     if (!platform::MakeFolder(folder)) return {};
-    for (int n = 0; n < kMaxLoanAppFiles; ++n) {
-        std::string path = folder + "/app" + std::to_string(n) + ".txt";
-        switch (CreateExclusive(path, "\r\n")) {
-            case Creation::Created:
-                return path;
-            case Creation::Taken:
-                continue;
-            case Creation::Refused:
-                return {};
-        }
-    }
-    return {};
+    return CreateFirstFreeNumbered(folder + "/app", 0, kMaxLoanAppFiles, "txt", "\r\n");
 }
 
 std::string MakeFnmaFileName(std::string_view fnma_folder, std::string_view value) {
     std::string stem = std::string(fnma_folder) + "/" + platform::MakeSafeFileName(value) + "-";
-    for (int n = 0; n < kMaxFnmaFiles; ++n) {
-        std::string path = stem + std::to_string(n) + ".fnm";
-        switch (CreateExclusive(path, "\r\n")) {
-            case Creation::Created:
-                return path;
-            case Creation::Taken:
-                continue;
-            case Creation::Refused:
-                return {};
-        }
-    }
-    return {};
+    return CreateFirstFreeNumbered(stem, 0, kMaxFnmaFiles, "fnm", "\r\n");
 }
 
 }  // namespace mail
