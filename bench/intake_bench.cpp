@@ -4,8 +4,6 @@
 // record's bytes.
 #include <benchmark/benchmark.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +30,7 @@
 #include "platform/message_sink.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/peer_process.h"
 #include "tests/support/peers.h"
 #include "tests/support/temp_folder.h"
 
@@ -46,18 +45,7 @@ constexpr const char* kForm = "Bench";
 // straight to the mailin files (the download has its own row).
 class RefusingPort {
 public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot bind a loopback port");
-        }
-        port_ = ntohs(address.sin_port);
-    }
+    RefusingPort() { fd_ = test_support::BindLoopbackSocket(port_); }
     ~RefusingPort() { ::close(fd_); }
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/tcp_socket.h"
+#include "tests/support/peer_process.h"
 
 namespace {
 
@@ -18,15 +19,8 @@ namespace {
 class Listener {
 public:
     Listener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        fd_ = test_support::BindLoopbackSocket(port_);
         EXPECT_EQ(::listen(fd_, 4), 0);
-        EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        port_ = ntohs(address.sin_port);
     }
     ~Listener() { ::close(fd_); }
     int port() const { return port_; }
