@@ -210,7 +210,12 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
         int fetch_code = kSiteFileFetched;
         int result = ExtractMailAttachments(text, attachment_text, record_text, settings_.UseSmime,
                                             settings_.CertificateName, context_.site_files, &fetch_code);
-        if (result == kAttachmentMailBroken) return drop(3);
+        if (result == kAttachmentMailBroken) {
+            if (context_.note_dropped_mail && !AttachmentUploadName(text)) {
+                context_.note_dropped_mail(kAttachmentMailWithoutUpload);
+            }
+            return drop(3);
+        }
         if (result == kAttachmentUploadNotFetched) {
             // The upload is still at the source, or may become readable: keep the mail for it. An upload that
             // is gone for good leaves nothing to store.

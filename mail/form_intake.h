@@ -31,6 +31,8 @@ inline constexpr char kDownloadingForms[] = "Downloading Forms";
 inline constexpr char kConfirmationSubject[] = "Internet Form Received";
 inline constexpr char kOptInConfirmationSubject[] = "Opt In Confirmation";
 inline constexpr char kPayPalFormName[] = "PAYPAL_TRANSACTION";
+// The service's line for an attachment mail whose "@@@@@:" path is no upload of the handler.
+inline constexpr char kAttachmentMailWithoutUpload[] = "An attachment mail naming no uploaded file was deleted.";
 // The program started for a bank-edition loan application, when it exists in the program folder.
 inline constexpr char kSupportProgram[] = "support";
 
@@ -59,6 +61,8 @@ struct FormIntakeContext {
     std::function<void(std::string_view address)> before_notification{};
     // An upload the source reports as not found keeps its mail too (a source that may not see it yet).
     bool keep_mail_without_upload = false;
+    // Told of every mail deleted because its attachment path names no upload (the service's log line).
+    std::function<void(std::string_view line)> note_dropped_mail{};
     // The FNMA export folder of the bank edition.
     std::string fnma_folder{};
 };

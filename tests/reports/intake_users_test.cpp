@@ -18,10 +18,7 @@ using test_support::ReadFileBytes;
 class IntakeUsers : public intake_fixture::IntakeTest {
 protected:
     void WriteUsers(const std::vector<reports::UserSecurityRecord>& users) {
-        std::string plain;
-        for (const auto& user : users) plain.append(user.Bytes());
-        test_support::WriteFileBytes(program / reports::kUserSecurityFileName,
-                                     foundation::EncryptBufferWithFileKey(plain));
+        reports_test::WriteUserFile(program / reports::kUserSecurityFileName, users);
     }
     reports::UserAccessState state;
 };

@@ -41,6 +41,13 @@ inline reports::UserSecurityRecord MakeUser(const UserEntry& entry) {
     return user;
 }
 
+// Writes "security.dat" at `path` with the records as they stand, enciphered with the file key in use.
+inline void WriteUserFile(const std::filesystem::path& path, const std::vector<reports::UserSecurityRecord>& users) {
+    std::string plain;
+    for (const auto& user : users) plain.append(user.Bytes());
+    test_support::WriteFileBytes(path, foundation::EncryptBufferWithFileKey(plain));
+}
+
 // The file's bytes through OpenSSL under the tests' key, or another.
 inline std::string OpensslBlowfish(const std::string& bytes, const std::string& direction,
                                    const std::string& key_hex = kTestKeyHex) {
@@ -57,11 +64,7 @@ protected:
     std::filesystem::path FilePath() const { return folder_ / reports::kUserSecurityFileName; }
     std::string FileBytes() const { return test_support::ReadFileBytes(FilePath()); }
     // Writes the records as they stand, enciphered with our cipher.
-    void WriteUsers(const std::vector<reports::UserSecurityRecord>& users) {
-        std::string plain;
-        for (const auto& user : users) plain.append(user.Bytes());
-        test_support::WriteFileBytes(FilePath(), foundation::EncryptBufferWithFileKey(plain));
-    }
+    void WriteUsers(const std::vector<reports::UserSecurityRecord>& users) { WriteUserFile(FilePath(), users); }
     void WriteEntries(const std::vector<UserEntry>& entries) {
         std::vector<reports::UserSecurityRecord> users;
         for (const auto& entry : entries) users.push_back(MakeUser(entry));

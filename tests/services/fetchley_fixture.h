@@ -14,7 +14,8 @@ namespace fetchley_test {
 // Settings with everything the loop and the rate job look at.
 inline mail::CFormEmailParameters CompleteSettings() {
     mail::CFormEmailParameters settings;
-    settings.FormPop3Server = "127.0.0.1";
+    // Nothing listens on port 1: the process tests' passes find no mailbox (and never another test's).
+    settings.FormPop3Server = "127.0.0.1:1";
     settings.FormAddress = "forms@example.test";
     settings.FormUser = "forms";
     settings.FormPassword = "pop-secret";

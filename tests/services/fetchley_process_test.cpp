@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -16,72 +17,20 @@
 #include "platform/file_times.h"
 #include "services/fetchley/rate_schedule.h"
 #include "tests/services/fetchley_fixture.h"
+#include "tests/services/fetchley_process.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using fetchley_test::CompleteSettings;
+using fetchley_test::FetchleyProcess;
 using fetchley_test::WriteCompanyWebSite;
 using fetchley_test::WriteEmailSettings;
 using fetchley_test::WriteOption;
 using test_support::ReadFileBytes;
 using test_support::TempFolder;
 using test_support::WriteFileBytes;
-
-// One fetchley process on a program folder, with an empty per-user settings folder (the default file key)
-// and its standard output and error in a log.
-class FetchleyProcess {
-public:
-    FetchleyProcess(const TempFolder& folder, const TempFolder& settings, std::vector<std::string> extra = {})
-        : log_(settings / ("fetchley-" + std::to_string(++count_) + ".log")) {
-        std::vector<std::string> args = {fetchley_PATH, "--folder", folder.str()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        const std::string xdg = settings.str();
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-            setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~FetchleyProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    pid_t pid() const { return pid_; }
-    void Signal(int signal) { kill(pid_, signal); }
-    // The exit status, or 128 + the signal that ended it; a process that does not end in time is killed.
-    int Wait(std::chrono::seconds limit = std::chrono::seconds(30)) {
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-    std::string Output() const { return ReadFileBytes(log_); }
-
-private:
-    static inline int count_ = 0;
-    std::filesystem::path log_;
-    pid_t pid_ = -1;
-};
 
 // Waits until the process holds the folder: "fetchley.lock" names it (its first pass follows at once).
 bool WaitUntilHolding(FetchleyProcess& process, const TempFolder& folder) {
@@ -98,17 +47,30 @@ bool WaitUntilHolding(FetchleyProcess& process, const TempFolder& folder) {
     return false;
 }
 
+// Settings whose form mailbox is the Dovecot peer's.
+mail::CFormEmailParameters SettingsFor(const test_support::Pop3Peer& pop3) {
+    auto settings = CompleteSettings();
+    settings.FormPop3Server = "127.0.0.1:" + std::to_string(pop3.port);
+    settings.FormUser = pop3.user;
+    settings.FormPassword = pop3.password;
+    return settings;
+}
+
 TEST(FetchleyProcess, StartUpRefusalsEndWithTheirMessage) {
+    // One mail waits in the form mailbox: a refused start-up never logs in to take it.
+    auto pop3 = test_support::StartPop3Peer();
+    pop3->Deliver("To: forms@example.test\r\nSubject: Form Received\r\n\r\nName: Ann Lee\r\n");
+    const test_support::Pop3Peer& mailbox = *pop3;
     const struct {
         const char* what;
-        void (*prepare)(const TempFolder&);
+        std::function<void(const TempFolder&)> prepare;
         const char* message;
     } cases[] = {
         {"no email.dat", [](const TempFolder&) {},
          "Your email information for the internet forms must be configured in the main program.\n"},
         {"email.dat with an empty first field",
-         [](const TempFolder& f) {
-             auto settings = CompleteSettings();
+         [&](const TempFolder& f) {
+             auto settings = SettingsFor(mailbox);
              settings.FormPop3Server.clear();
              WriteEmailSettings(f.path(), settings);
          },
@@ -117,15 +79,15 @@ TEST(FetchleyProcess, StartUpRefusalsEndWithTheirMessage) {
          [](const TempFolder& f) { WriteFileBytes(f / "email.dat", std::string(20000, 'x')); },
          "Your email information for the internet forms must be configured in the main program.\n"},
         {"ISSQL 1 and a data source name file naming no data source",
-         [](const TempFolder& f) {
-             WriteEmailSettings(f.path(), CompleteSettings());
+         [&](const TempFolder& f) {
+             WriteEmailSettings(f.path(), SettingsFor(mailbox));
              WriteOption(f.path(), "ISSQL", "1");
              WriteFileBytes(f / "VexilSQL.dat", "NoSuchDataSource\r\n");
          },
          "Could not open SQL database.\n"},
         {"Options.txt that cannot be read",
-         [](const TempFolder& f) {
-             WriteEmailSettings(f.path(), CompleteSettings());
+         [&](const TempFolder& f) {
+             WriteEmailSettings(f.path(), SettingsFor(mailbox));
              std::filesystem::create_directory(f / "Options.txt");
          },
          "Could not read Options.txt.\n"},
@@ -140,6 +102,8 @@ TEST(FetchleyProcess, StartUpRefusalsEndWithTheirMessage) {
         EXPECT_EQ(fetchley.Output(), c.message);
         EXPECT_FALSE(std::filesystem::exists(folder / "RATETIME.date"));
     }
+    EXPECT_EQ(ReadFileBytes(pop3->folder / "dovecot.log").find("Login:"), std::string::npos);
+    EXPECT_EQ(pop3->MailCount(), 1u);
 }
 
 TEST(FetchleyProcess, OnceRunsOneCycleWithTheDueRateJobAndExits) {
