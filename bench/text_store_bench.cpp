@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/generated_store.h"
+#include "bench/locked_write.h"
 #include "bench/paired_timing.h"
 #include "foundation/form_dbase.h"
 #include "foundation/html_field_data.h"
@@ -48,23 +49,6 @@ std::size_t RawWalk(const std::string& form_folder) {
     }
     ::closedir(dir);
     return bytes;
-}
-
-// The baseline of a record write: one locked whole write of the same bytes to a new file.
-void LockedWholeWrite(const std::string& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot open " + path);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    ::fcntl(fd, F_OFD_SETLKW, &lock);
-    if (::ftruncate(fd, 0) != 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        ::close(fd);
-        throw std::runtime_error("cannot write " + path);
-    }
-    lock.l_type = F_UNLCK;
-    ::fcntl(fd, F_OFD_SETLK, &lock);
-    ::close(fd);
 }
 
 void TextStoreWalk(benchmark::State& state) {
@@ -119,7 +103,7 @@ void TextStoreIdAndWrite(benchmark::State& state) {
         },
         .baseline = [&] {
             for (int i = 0; i < kWritesPerRound; ++i) {
-                LockedWholeWrite("baseline/" + std::to_string(i) + ".txt", texts[static_cast<std::size_t>(i) % texts.size()]);
+                bench::LockedWholeWrite("baseline/" + std::to_string(i) + ".txt", texts[static_cast<std::size_t>(i) % texts.size()]);
             }
         },
         .clean_up = [&] {

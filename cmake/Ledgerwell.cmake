@@ -2,6 +2,11 @@
 
 # Warnings as errors on our own code (third-party headers come in as SYSTEM).
 set(LEDGERWELL_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 at -O2 and above reports overlaps that cannot happen when std::string's operator+ is inlined
+# ("accessing 9223372036854775810 or more bytes"), which would fail every optimised build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND LEDGERWELL_WARNINGS -Wno-restrict)
+endif()
 
 if(LEDGERWELL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)

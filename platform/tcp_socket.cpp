@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -127,6 +128,10 @@ std::unique_ptr<NetworkConnection> ConnectTcp(const std::string& host, int port,
         }
         int failure = ConnectOne(fd, entry->ai_addr, entry->ai_addrlen, give_up);
         if (failure == 0) {
+            // Every conversation here sends a piece and waits for the reply; held back by Nagle behind an
+            // unacknowledged piece, the last piece of a mail waits for the peer's delayed ACK (about 40 ms).
+            int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             result = std::make_unique<TcpConnection>(fd);
         } else {
             error = failure;

@@ -45,6 +45,9 @@ private:
 
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int FreePort();
+// A TCP socket bound to a free loopback port, not yet listening (a connection to it is refused); throws
+// PeerError. The caller closes it.
+int BindLoopbackSocket(int& port);
 
 // A program's full path, or an empty string when it is not installed.
 std::string FindProgram(const std::string& name);
