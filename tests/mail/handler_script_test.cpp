@@ -156,29 +156,66 @@ TEST(HandlerScript, CommandLinkSendsOnlyTheCommandWithoutACaptcha) {
     EXPECT_EQ(site.Mails().size(), 1u);
 }
 
-TEST(HandlerScript, CaptchaMustMatchTheSessionCodeIgnoringCase) {
-    Site site(false);
-    WriteFileBytes(site.WebRoot() / "setcode.php", "<?php session_start(); $_SESSION['captcha_code'] = 'AbC7x';\n");
-    auto started = test_support::HttpRequest(site.php->port, "GET", "/setcode.php");
-    std::string cookie = started.Header("Set-Cookie");
-    cookie = cookie.substr(0, cookie.find(';'));
-    ASSERT_FALSE(cookie.empty());
+// A visitor's session as the CAPTCHA image leaves it: `Issue()` puts the code "AbC7x" into it (a new image).
+struct CaptchaSession {
+    const Site& site;
+    std::string cookie;
 
-    auto post = [&](const std::string& code, bool with_cookie) {
+    explicit CaptchaSession(const Site& s) : site(s) {
+        WriteFileBytes(site.WebRoot() / "setcode.php", "<?php session_start(); $_SESSION['captcha_code'] = 'AbC7x';\n");
+        cookie = test_support::HttpRequest(site.php->port, "GET", "/setcode.php").Header("Set-Cookie");
+        cookie = cookie.substr(0, cookie.find(';'));
+    }
+    void Issue() const { test_support::HttpRequest(site.php->port, "GET", "/setcode.php", "", {"Cookie: " + cookie}); }
+    test_support::HttpResponse Post(const std::string& code, bool with_cookie = true) const {
         auto fields = kLoanPost;
         fields.push_back({"captcha_code", code});
         std::vector<std::string> headers;
         if (with_cookie) headers.push_back("Cookie: " + cookie);
         return site.PostForm("form.php", fields, headers);
-    };
-    EXPECT_EQ(post("abc7", true).status, 400);
-    EXPECT_EQ(post("", true).status, 400);
-    EXPECT_EQ(post("abc7x", false).status, 400);  // no session, no code
+    }
+};
+
+TEST(HandlerScript, CaptchaMustMatchTheSessionCodeIgnoringCase) {
+    Site site(false);
+    CaptchaSession session(site);
+    ASSERT_FALSE(session.cookie.empty());
+    for (const char* wrong : {"abc7", ""}) {
+        SCOPED_TRACE(wrong);
+        session.Issue();
+        EXPECT_EQ(session.Post(wrong).status, 400);
+    }
+    session.Issue();
+    EXPECT_EQ(session.Post("abc7x", false).status, 400);  // no session, no code
     EXPECT_TRUE(site.Mails().empty());
-    ExpectThankYou(post("aBc7X", true));
+    ExpectThankYou(session.Post("aBc7X"));
     auto mails = site.Mails();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(MailBody(mails[0]), std::string(kLoanLines) + "captcha_code: aBc7X\r\n");
+}
+
+// The session's code is spent by the post that answers it, right or wrong: a solved image cannot be replayed for
+// more mails, and a wrong guess cannot be followed by another against the same image.
+TEST(HandlerScript, ACaptchaCodeServesOnePost) {
+    Site site(false);
+    CaptchaSession session(site);
+    ASSERT_FALSE(session.cookie.empty());
+
+    session.Issue();
+    ExpectThankYou(session.Post("abc7x"));
+    EXPECT_EQ(session.Post("abc7x").status, 400);
+    EXPECT_EQ(session.Post("AbC7x").status, 400);
+    EXPECT_EQ(site.Mails().size(), 1u);
+
+    session.Issue();
+    EXPECT_EQ(session.Post("wrong").status, 400);
+    EXPECT_EQ(session.Post("AbC7x").status, 400);
+    EXPECT_EQ(site.Mails().size(), 1u);
+
+    // A new image makes the session good for one more post.
+    session.Issue();
+    ExpectThankYou(session.Post("AbC7x"));
+    EXPECT_EQ(site.Mails().size(), 2u);
 }
 
 // PHP's own query parsing folds names ("a[]" into an array, leading blanks away); a name that only looks like the
