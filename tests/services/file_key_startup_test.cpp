@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "tests/services/program_paths.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-struct ProgramCase {
-    const char* path;
-    const char* name;
-};
-
-const ProgramCase kPrograms[] = {
-    {fetchley_PATH, "fetchley"},
-    {crierbox_PATH, "crierbox"},
-    {quillet_PATH, "quillet"},
-};
+using program_paths::kPrograms;
+using program_paths::ProgramCase;
 
 std::vector<std::string> Arguments(const ProgramCase& program, const test_support::TempFolder& folder) {
     std::vector<std::string> argv = {program.path, "--folder", folder.str()};

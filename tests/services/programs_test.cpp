@@ -4,19 +4,12 @@
 #include <string>
 
 #include "platform/process.h"
+#include "tests/services/program_paths.h"
 
 namespace {
 
-struct ProgramCase {
-    const char* path;
-    const char* name;
-};
-
-const ProgramCase kPrograms[] = {
-    {fetchley_PATH, "fetchley"},
-    {crierbox_PATH, "crierbox"},
-    {quillet_PATH, "quillet"},
-};
+using program_paths::kPrograms;
+using program_paths::ProgramCase;
 
 TEST(Programs, HelpDescribesEachProgram) {
     for (const auto& program : kPrograms) {
