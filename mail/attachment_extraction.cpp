@@ -112,6 +112,13 @@ std::optional<std::string> AttachmentUploadName(std::string_view mail_text) {
 int ExtractMailAttachments(std::string_view mail_text, std::string& attachment_text, std::string& record_text,
                            bool use_smime, std::string_view certificate_name, SiteFileSource& source,
                            int* fetch_code) {
+    if (!use_smime) return ExtractMailAttachments(mail_text, attachment_text, record_text, nullptr, source, fetch_code);
+    SmimeDecryptionKeys keys(certificate_name);
+    return ExtractMailAttachments(mail_text, attachment_text, record_text, &keys, source, fetch_code);
+}
+
+int ExtractMailAttachments(std::string_view mail_text, std::string& attachment_text, std::string& record_text,
+                           SmimeDecryptionKeys* keys, SiteFileSource& source, int* fetch_code) {
     attachment_text.clear();
     record_text.clear();
     if (fetch_code) *fetch_code = kSiteFileFetched;
@@ -123,8 +130,8 @@ int ExtractMailAttachments(std::string_view mail_text, std::string& attachment_t
     if (fetch.code != kSiteFileFetched) return kAttachmentUploadNotFetched;
 
     std::string content = std::move(fetch.bytes);
-    if (use_smime) {
-        SmimeResult decrypted = SmimeDecryptMailBody(content, certificate_name);
+    if (keys) {
+        SmimeResult decrypted = SmimeDecryptMailBody(content, *keys);
         if (!decrypted) return kAttachmentMailBroken;
         content = std::move(decrypted.bytes);
     }

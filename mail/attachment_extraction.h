@@ -10,6 +10,8 @@
 
 namespace mail {
 
+class SmimeDecryptionKeys;
+
 // Results of ExtractMailAttachments.
 inline constexpr int kAttachmentsExtracted = 1;
 inline constexpr int kAttachmentUploadNotFetched = 0;  // both outputs empty; see fetch_code
@@ -27,5 +29,8 @@ std::optional<std::string> AttachmentUploadName(std::string_view mail_text);
 int ExtractMailAttachments(std::string_view mail_text, std::string& attachment_text, std::string& record_text,
                            bool use_smime, std::string_view certificate_name, SiteFileSource& source,
                            int* fetch_code = nullptr);
+// The same, decrypting with keys the caller opened (null: the upload is not encrypted).
+int ExtractMailAttachments(std::string_view mail_text, std::string& attachment_text, std::string& record_text,
+                           SmimeDecryptionKeys* keys, SiteFileSource& source, int* fetch_code = nullptr);
 
 }  // namespace mail

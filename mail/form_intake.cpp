@@ -125,6 +125,9 @@ private:
 
     const CFormEmailParameters& settings_;
     FormIntakeContext& context_;
+    // One opening of the certificate folder for every mail of the pass; a certificate added or renewed is used
+    // from the next pass on (Fetchley's every five minutes). A missing certificate is reported once per pass.
+    SmimeDecryptionKeys keys_{settings_.CertificateName};
 };
 
 void IntakePass::Run() {
@@ -187,7 +190,7 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
     bool decrypted = false;
     if (settings_.UseSmime) {
         std::string mail_text = downloaded;
-        SmimeResult plain = SmimeDecryptMailBody(mail_text, settings_.CertificateName);
+        SmimeResult plain = SmimeDecryptMailBody(mail_text, keys_);
         if (!plain) {
             int cause = LastSmimeDecryptStatus();
             // Our own certificate or cipher is missing: the mail can be read once that is mended.
@@ -208,8 +211,8 @@ MailOutcome IntakePass::HandleMail(MailinFile& file) {
     if (attachment_mail) {
         std::string record_text;
         int fetch_code = kSiteFileFetched;
-        int result = ExtractMailAttachments(text, attachment_text, record_text, settings_.UseSmime,
-                                            settings_.CertificateName, context_.site_files, &fetch_code);
+        int result = ExtractMailAttachments(text, attachment_text, record_text, settings_.UseSmime ? &keys_ : nullptr,
+                                            context_.site_files, &fetch_code);
         if (result == kAttachmentMailBroken) {
             if (context_.note_dropped_mail && !AttachmentUploadName(text)) {
                 context_.note_dropped_mail(kAttachmentMailWithoutUpload);

@@ -102,12 +102,32 @@ SmimeResult SmimeEncrypt(std::string_view plain, std::string_view friendly_name)
     return Done(status, std::move(bytes));
 }
 
-SmimeResult SmimeDecrypt(std::string_view encrypted, std::string_view friendly_name) {
-    int& status = t_decrypt_status;
-    if (!FetchTripleDes()) return Fail(status, kSmimeDecryptNoCipher);
+SmimeDecryptionKeys::SmimeDecryptionKeys(std::string_view friendly_name) : friendly_name_(friendly_name) {}
+
+SmimeDecryptionKeys::~SmimeDecryptionKeys() = default;
+
+int SmimeDecryptionKeys::Status() {
+    if (opened_) return status_;
+    opened_ = true;
+    if (!FetchTripleDes()) return status_ = kSmimeDecryptNoCipher;
     auto folder = platform::CertificateFolder::Open();
-    if (!folder) return Fail(status, kSmimeDecryptNoStore);
-    if (!folder->FindCertificateByName(friendly_name)) return Fail(status, kSmimeDecryptNoCertificate);
+    if (!folder) return status_ = kSmimeDecryptNoStore;
+    if (!folder->FindCertificateByName(friendly_name_)) return status_ = kSmimeDecryptNoCertificate;
+    folder_ = std::make_unique<platform::CertificateFolder>(std::move(*folder));
+    return status_ = 0;
+}
+
+const platform::CertificateFolder* SmimeDecryptionKeys::Folder() { return Status() == 0 ? folder_.get() : nullptr; }
+
+SmimeResult SmimeDecrypt(std::string_view encrypted, std::string_view friendly_name) {
+    SmimeDecryptionKeys keys(friendly_name);
+    return SmimeDecrypt(encrypted, keys);
+}
+
+SmimeResult SmimeDecrypt(std::string_view encrypted, SmimeDecryptionKeys& keys) {
+    int& status = t_decrypt_status;
+    if (int opened = keys.Status(); opened != 0) return Fail(status, opened);
+    const platform::CertificateFolder& folder = *keys.Folder();
 
     const auto* data = reinterpret_cast<const unsigned char*>(encrypted.data());
     std::unique_ptr<PKCS7, Pkcs7Free> p7(d2i_PKCS7(nullptr, &data, static_cast<long>(encrypted.size())));
@@ -115,7 +135,7 @@ SmimeResult SmimeDecrypt(std::string_view encrypted, std::string_view friendly_n
 
     // The key of a replaced certificate still opens the mails sent to it while its file is in the folder.
     const platform::FolderCertificate* pair = nullptr;
-    for (const auto& entry : folder->Certificates()) {
+    for (const auto& entry : folder.Certificates()) {
         if (entry.key && NamesRecipient(p7.get(), entry.certificate.get())) {
             pair = &entry;
             break;
@@ -131,6 +151,11 @@ SmimeResult SmimeDecrypt(std::string_view encrypted, std::string_view friendly_n
 }
 
 SmimeResult SmimeDecryptMailBody(std::string& mail_text, std::string_view friendly_name) {
+    SmimeDecryptionKeys keys(friendly_name);
+    return SmimeDecryptMailBody(mail_text, keys);
+}
+
+SmimeResult SmimeDecryptMailBody(std::string& mail_text, SmimeDecryptionKeys& keys) {
     if (foundation::FindStringNoCase(mail_text, "smime.p7m") == std::string::npos) return {kSmimeMailNoP7m, {}};
     std::size_t base64 = foundation::FindStringNoCase(mail_text, "base64");
     if (base64 == std::string::npos) return {kSmimeMailNoBase64, {}};
@@ -147,7 +172,7 @@ SmimeResult SmimeDecryptMailBody(std::string& mail_text, std::string_view friend
     if (std::size_t end = mail_text.find("\r\n\r\n.\r\n", body); end != std::string::npos) mail_text.resize(end);
 
     // The decoder skips CR, LF and the POP3 end line "."; what it cannot make sense of, the decryption refuses.
-    SmimeResult content = SmimeDecrypt(foundation::Base64Decode(std::string_view(mail_text).substr(body)), friendly_name);
+    SmimeResult content = SmimeDecrypt(foundation::Base64Decode(std::string_view(mail_text).substr(body)), keys);
     if (!content) return {kSmimeMailNotDecrypted, {}};
     return content;
 }

@@ -2,8 +2,13 @@
 // "smime.p7m" body of a received mail turned back into its content.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace platform {
+class CertificateFolder;
+}
 
 namespace mail {
 
@@ -42,6 +47,33 @@ SmimeResult SmimeEncrypt(std::string_view plain, std::string_view friendly_name)
 // message is then opened with whichever key pair of the folder it names as a recipient.
 SmimeResult SmimeDecrypt(std::string_view encrypted, std::string_view friendly_name);
 
+// The certificate folder opened once for many decryptions (one intake pass): parsing its PKCS#12 files is most
+// of a decryption's cost. Nothing is read until the first decryption; then the folder is opened and the
+// certificate of the name looked up, once, so their messages ("needs a password", "not valid") appear once and
+// a missing folder or certificate is the status of every decryption through these keys. A certificate added or
+// renewed afterwards is seen by the next keys (the next pass).
+class SmimeDecryptionKeys {
+public:
+    explicit SmimeDecryptionKeys(std::string_view friendly_name);
+    ~SmimeDecryptionKeys();
+    SmimeDecryptionKeys(const SmimeDecryptionKeys&) = delete;
+    SmimeDecryptionKeys& operator=(const SmimeDecryptionKeys&) = delete;
+
+    // 0, or kSmimeDecryptNoCipher, kSmimeDecryptNoStore or kSmimeDecryptNoCertificate. Opens the folder.
+    int Status();
+    // The opened folder; null unless Status() is 0.
+    const platform::CertificateFolder* Folder();
+
+private:
+    std::string friendly_name_;
+    bool opened_ = false;
+    int status_ = 0;
+    std::unique_ptr<platform::CertificateFolder> folder_;
+};
+
+// SmimeDecrypt with keys opened beforehand: the same statuses, without opening the folder again.
+SmimeResult SmimeDecrypt(std::string_view encrypted, SmimeDecryptionKeys& keys);
+
 // The status of this thread's last SmimeEncrypt and SmimeDecrypt.
 int LastSmimeEncryptStatus();
 int LastSmimeDecryptStatus();
@@ -49,5 +81,7 @@ int LastSmimeDecryptStatus();
 // The decrypted content of a received mail's "smime.p7m" part (CR LF or LF line ends). `mail_text` is cut
 // at the POP3 end marker "\r\n\r\n.\r\n" when it holds one.
 SmimeResult SmimeDecryptMailBody(std::string& mail_text, std::string_view friendly_name);
+// The same with keys opened beforehand; a mail without an encrypted body opens nothing.
+SmimeResult SmimeDecryptMailBody(std::string& mail_text, SmimeDecryptionKeys& keys);
 
 }  // namespace mail

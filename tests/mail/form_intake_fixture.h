@@ -128,6 +128,7 @@ protected:
                                         .site_files = source,
                                         .progress = progress,
                                         .users = make_users ? make_users(forms) : users,
+                                        .before_notification = before_notification,
                                         .fnma_folder = fnma_folder};
         settings.ReceiveFormMail(context);
         foundation::SetFormPageLookup(nullptr);
@@ -174,6 +175,7 @@ protected:
     std::function<mail::IntakeUsers(const foundation::CHtmlFormTemplateList&)> make_users;
     mail::SiteFileSource* site_source = nullptr;  // the site folder itself when null
     std::string fnma_folder;
+    std::function<void(std::string_view address)> before_notification;
     bool use_odbc = false;  // the embedded SQLite ODBC store in place of the text store
 };
 

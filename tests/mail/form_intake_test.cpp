@@ -248,6 +248,26 @@ TEST_F(Pass, ThreeMailsWithOneForAnotherCertificate) {
     ExpectAllTaken();
 }
 
+// The certificate folder is read once per pass: its file removed while the pass runs (at the first mail's
+// notification) still opens the pass's later mails; the next pass sees it gone and keeps its mail.
+TEST_F(Pass, CertificateFolderIsReadOncePerPass) {
+    Start(true);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    const fs::path certificate = site->settings.Certs() / "company.p12";
+    before_notification = [&](std::string_view) { fs::remove(certificate); };
+    RunPass();
+    EXPECT_FALSE(fs::exists(certificate));
+    EXPECT_EQ(StoredRecords("Loan").size(), 3u);
+    EXPECT_TRUE(messages.messages.empty());
+    ExpectAllTaken();
+
+    ASSERT_EQ(site->PostForm("form_nc.php", kLoanPost).status, 303);
+    RunPass();
+    EXPECT_EQ(StoredRecords("Loan").size(), 3u);
+    EXPECT_EQ(MailinFiles().size(), 1u);
+    EXPECT_EQ(messages.messages, std::vector<std::string>{mail::kMailsKept});
+}
+
 TEST_F(Pass, PayPalBodyMarkerWithoutItsSubjectIsAnOrdinaryForm) {
     Start(false);
     site->pop3->Deliver(PlainMail("Form Received", "XXXPAYPAL1: \r\nName: Ann Lee\r\nEmail: ann@example.test\r\n"));

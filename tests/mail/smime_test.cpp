@@ -194,6 +194,40 @@ TEST_F(SmimeTest, DecryptionNeedsAValidCertificateOfTheName) {
     EXPECT_EQ(sink_.messages, std::vector<std::string>{"Fatal Error, the certificate Test Company Forms is not valid"});
 }
 
+// Keys opened beforehand read the folder at their first decryption and never again: its problems are told once,
+// and a folder emptied afterwards does not stop them.
+TEST_F(SmimeTest, KeysReadTheFolderOnceAtTheirFirstDecryption) {
+    std::string valid_mail = test_support::OpensslEncryptMail(g_made->company, kPlain, "Form Received");
+    std::string not_encrypted = "To: forms@example.com\r\n\r\nname: Ann Lee\r\n";
+    {
+        mail::SmimeDecryptionKeys keys(kCompany);
+        std::string mail = not_encrypted;
+        EXPECT_EQ(mail::SmimeDecryptMailBody(mail, keys).status, mail::kSmimeMailNoP7m);
+        for (int round = 0; round < 2; ++round) {
+            mail = valid_mail;
+            auto content = mail::SmimeDecryptMailBody(mail, keys);
+            EXPECT_EQ(content.bytes, kPlain) << round;
+            fs::remove_all(Certs());
+        }
+    }
+    EXPECT_TRUE(sink_.messages.empty());
+
+    fs::create_directories(Certs());
+    test_support::ExportPkcs12(g_made->expiring, Certs() / "a.p12", kCompany);
+    std::string expired_mail = test_support::OpensslEncryptMail(g_made->expiring, kPlain, "Form Received");
+    mail::SmimeDecryptionKeys keys(kCompany);
+    for (int round = 0; round < 3; ++round) {
+        std::string mail = expired_mail;
+        EXPECT_EQ(mail::SmimeDecryptMailBody(mail, keys).status, mail::kSmimeMailNotDecrypted) << round;
+        EXPECT_EQ(mail::LastSmimeDecryptStatus(), mail::kSmimeDecryptNoCertificate) << round;
+        test_support::ExportPkcs12(g_made->company, Certs() / "b.p12", kCompany);  // seen by the next keys only
+    }
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{"Fatal Error, the certificate Test Company Forms is not valid"});
+    std::string mail = expired_mail;
+    mail::SmimeDecryptionKeys next(kCompany);
+    EXPECT_EQ(mail::SmimeDecryptMailBody(mail, next).bytes, kPlain);
+}
+
 TEST_F(SmimeTest, EncryptedBytesGoInAsTheyAre) {
     constexpr char kBytes[] = "line\nwith LF, a NUL \0 and \xff\r\n";
     const std::string binary(kBytes, sizeof kBytes - 1);
