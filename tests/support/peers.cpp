@@ -47,9 +47,10 @@ Account LookupAccount(const char* name) {
 }
 
 // Runs a command and throws PeerError with its output when it fails.
-void RunOrThrow(const std::string& what, const std::vector<std::string>& argv) {
+void RunOrThrow(const std::string& what, const std::vector<std::string>& argv,
+                const platform::ProcessOptions& options = {}) {
     std::string output;
-    auto result = platform::RunProcessCapture(argv, output, true);
+    auto result = platform::RunProcessCapture(argv, output, true, options);
     if (!result.Started()) throw PeerError(what + ": " + result.error->message);
     if (result.exit_status != 0) {
         throw PeerError(what + " failed (status " + std::to_string(result.exit_status) + "):\n" + output);
@@ -293,6 +294,13 @@ std::string FindPostgresBin() {
     return versions.empty() ? std::string() : versions.back().string();
 }
 
+// Commands run as another user start in "/": the test's current folder may be closed to that user.
+platform::ProcessOptions FromRoot() {
+    platform::ProcessOptions options;
+    options.working_directory = "/";
+    return options;
+}
+
 std::vector<std::string> AsUser(const std::string& user, std::vector<std::string> argv) {
     if (user.empty()) return argv;
     argv.insert(argv.begin(), {"runuser", "-u", user, "--"});
@@ -314,13 +322,15 @@ std::unique_ptr<PostgresPeer> StartPostgresPeer() {
         Chown(dir, pg.uid, pg.gid, false);
     }
     RunOrThrow("initdb", AsUser(peer->run_as, {peer->bin_dir + "/initdb", "-D", (dir / "data").string(), "-U",
-                                               "postgres", "-A", "trust", "--no-sync", "-E", "UTF8"}));
+                                               "postgres", "-A", "trust", "--no-sync", "-E", "UTF8"}),
+               FromRoot());
     RunOrThrow("pg_ctl start",
                AsUser(peer->run_as, {peer->bin_dir + "/pg_ctl", "-D", (dir / "data").string(), "-l",
                                      (dir / "server.log").string(), "-w", "-t", "30", "-o",
                                      "-p " + std::to_string(peer->port) + " -k " + dir.string() +
                                          " -c listen_addresses=127.0.0.1 -c fsync=off",
-                                     "start"}));
+                                     "start"}),
+               FromRoot());
     return peer;
 }
 
@@ -329,7 +339,7 @@ PostgresPeer::~PostgresPeer() {
     std::string output;
     platform::RunProcessCapture(AsUser(run_as, {bin_dir + "/pg_ctl", "-D", (folder.path() / "data").string(), "-m",
                                                 "immediate", "-w", "stop"}),
-                                output, true);
+                                output, true, FromRoot());
 }
 
 std::string PostgresPeer::OdbcConnectionString() const {
