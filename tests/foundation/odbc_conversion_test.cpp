@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <sstream>
-#include <thread>
 
 #include "foundation/catalogue_odbc_forms.h"
 #include "foundation/form_page_lookup.h"
@@ -18,6 +16,7 @@
 #include "platform/odbc_statement.h"
 #include "platform/process.h"
 #include "tests/foundation/program_folder_fixture.h"
+#include "tests/support/processes_at_once.h"
 #include "tests/support/odbc_test_sources.h"
 
 namespace {
@@ -208,19 +207,10 @@ TEST_F(OdbcStoreChoiceTest, TwoProgramsInsertIntoOneSqliteDatabase) {
     // Each program takes ids from the shared counter and inserts 100 rows.
     ASSERT_TRUE(store->UseSqlStore(1));
     ASSERT_EQ(odbc->CreateFormTable("Loan"), 0);
-    std::string outputs[2];
-    int statuses[2] = {-1, -1};
-    std::vector<std::thread> peers;
-    for (int i = 0; i < 2; ++i) {
-        peers.emplace_back([&, i] {
-            statuses[i] = platform::RunProcessCapture({file_peer_PATH, folder_.str(), "odbcinsert", "Loan", "100"}, outputs[i],
-                                                      true)
-                              .exit_status;
-        });
+    const std::vector<std::string> argv = {file_peer_PATH, folder_.str(), "odbcinsert", "Loan", "100"};
+    for (const auto& outcome : test_support::RunAtOnce({argv, argv}, true)) {
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
     }
-    for (auto& peer : peers) peer.join();
-    EXPECT_EQ(statuses[0], 0) << outputs[0];
-    EXPECT_EQ(statuses[1], 0) << outputs[1];
     auto rows = Rows("Loan");
     std::set<std::string> keys;
     for (const auto& row : rows) keys.insert(row.first);

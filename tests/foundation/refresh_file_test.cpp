@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "foundation/refresh_file.h"
 #include "platform/clock.h"
@@ -15,6 +14,7 @@
 #include "tests/support/current_folder.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/pause_clock.h"
+#include "tests/support/processes_at_once.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -124,18 +124,11 @@ TEST_F(RefreshFileTest, TwoAppendersAndATakerLoseNothing) {
     std::vector<std::vector<std::string>> argvs = {{file_peer_PATH, folder_.str(), "append", "a", "100"},
                                                    {file_peer_PATH, folder_.str(), "append", "b", "100"},
                                                    take_argv};
-    std::string outputs[3];
-    int statuses[3] = {-1, -1, -1};
-    std::vector<std::thread> peers;
-    for (int i = 0; i < 3; ++i) {
-        peers.emplace_back([&, i] { statuses[i] = platform::RunProcessCapture(argvs[i], outputs[i]).exit_status; });
-    }
-    for (auto& peer : peers) peer.join();
-    for (int status : statuses) EXPECT_EQ(status, 0);
+    const auto outcomes = test_support::RunAtOnce(argvs);
+    for (const auto& outcome : outcomes) EXPECT_EQ(outcome.status, 0);
 
     std::multiset<std::string> taken;
-    std::istringstream taken_lines(outputs[2]);
-    for (std::string line; std::getline(taken_lines, line);) taken.insert(line);
+    for (const auto& line : test_support::OutputLines(outcomes[2].output)) taken.insert(line);
     std::map<std::string, int> listed;
     std::istringstream file_lines(ReadFileBytes("refresh.txt"));
     for (std::string line; std::getline(file_lines, line);) {

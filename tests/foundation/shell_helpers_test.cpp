@@ -5,10 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 
 #include "foundation/date_normalize.h"
 #include "foundation/edition_state.h"
@@ -19,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/processes_at_once.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -78,21 +77,11 @@ TEST_F(ShellHelpersTest, NumberedCsvFilesRefuseWhatLeavesTheFolder) {
 }
 
 TEST_F(ShellHelpersTest, TwoProgramsNeverTakeOneCsvName) {
-    std::string outputs[2];
-    int statuses[2] = {-1, -1};
-    std::vector<std::thread> peers;
-    for (int i = 0; i < 2; ++i) {
-        peers.emplace_back([&, i] {
-            statuses[i] =
-                platform::RunProcessCapture({file_peer_PATH, folder.str(), "csv", "Loan", "50"}, outputs[i]).exit_status;
-        });
-    }
-    for (auto& peer : peers) peer.join();
+    const std::vector<std::string> argv = {file_peer_PATH, folder.str(), "csv", "Loan", "50"};
     std::set<std::string> paths;
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(statuses[i], 0);
-        std::istringstream lines(outputs[i]);
-        for (std::string line; std::getline(lines, line);) paths.insert(line);
+    for (const auto& outcome : test_support::RunAtOnce({argv, argv})) {
+        EXPECT_EQ(outcome.status, 0);
+        for (const auto& line : test_support::OutputLines(outcome.output)) paths.insert(line);
     }
     EXPECT_EQ(paths.size(), 100u);
     EXPECT_EQ(std::distance(fs::directory_iterator("csv"), fs::directory_iterator()), 100);

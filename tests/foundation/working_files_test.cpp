@@ -3,12 +3,11 @@
 
 #include <filesystem>
 #include <set>
-#include <sstream>
-#include <thread>
 
 #include "foundation/working_files.h"
 #include "platform/process.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/processes_at_once.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -49,21 +48,11 @@ TEST_F(WorkingFilesTest, TempAsAPlainFileEndsWithAnEmptyPath) {
 }
 
 TEST_F(WorkingFilesTest, TwoProcessesGetDistinctFiles) {
-    std::string outputs[2];
-    int statuses[2] = {-1, -1};
-    std::thread peers[2];
-    for (int i = 0; i < 2; ++i) {
-        peers[i] = std::thread([&, i] {
-            statuses[i] =
-                platform::RunProcessCapture({file_peer_PATH, folder_.str(), "temp", "200"}, outputs[i]).exit_status;
-        });
-    }
-    for (auto& peer : peers) peer.join();
+    const std::vector<std::string> argv = {file_peer_PATH, folder_.str(), "temp", "200"};
     std::set<std::string> paths;
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(statuses[i], 0);
-        std::istringstream lines(outputs[i]);
-        for (std::string line; std::getline(lines, line);) paths.insert(line);
+    for (const auto& outcome : test_support::RunAtOnce({argv, argv})) {
+        EXPECT_EQ(outcome.status, 0);
+        for (const auto& line : test_support::OutputLines(outcome.output)) paths.insert(line);
     }
     EXPECT_EQ(paths.size(), 400u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("temp"), {}), 400);
